@@ -1,0 +1,160 @@
+#include "app/startup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/document_source.h"
+#include "app/options.h"
+#include "app/records.h"
+#include "app/version.h"
+#include "app/viewer_loop.h"
+#include "document/line_index.h"
+#include "letters/font_loader.h"
+#include "platform/pc.h"
+#include "screen/bios_screen.h"
+#include "screen/text_screen.h"
+
+namespace docview {
+
+namespace {
+
+constexpr const char* kNoMemory = "Brak pamieci !";
+// The original prints LF CR after the text, then its line end.
+constexpr const char* kNoDocument = "Podaj nazwe pliku wejsciowego.\n\r";
+constexpr uint8_t kMonoVideoMode = 7;
+constexpr uint16_t kBiosDataSegment = 0x0040;
+constexpr uint16_t kVideoModeOffset = 0x0049;
+
+// What start-up holds for the run; released on every way out.
+struct Holdings {
+  std::FILE* file = nullptr;
+  pc::FarBlock* index = nullptr;
+  bool fontLoading = true;
+  char displayName[kDisplayNameBytes] = {};
+};
+
+int Finish(Holdings& held, int status, const char* message) {
+  pc::FarRelease(held.index);
+  pc::CloseFile(held.file);
+  if (message != nullptr) std::puts(message);
+  return status;
+}
+
+void SetMonochromeAttributes() {
+  settings.textAttr = 0x0F;
+  settings.barAttr = 0x70;
+  settings.selectionAttr = 0x0F;
+}
+
+enum class ArgumentsResult : uint8_t { Continue, Ended };
+
+// Steps 4: options and document file names, left to right.
+ArgumentsResult ExamineArguments(int argc, const char* const* argv, Holdings& held, int& status) {
+  for (int i = 1; i < argc; ++i) {
+    const Argument argument = ClassifyArgument(argv[i]);
+    switch (argument.kind) {
+      case ArgumentKind::FontOff:
+        held.fontLoading = false;
+        break;
+      case ArgumentKind::TabWidth:
+        settings.tabWidth = argument.value;
+        break;
+      case ArgumentKind::Ignored:
+        break;
+      case ArgumentKind::Version:
+        PrintVersionAndOptions(settings.versionText);
+        status = Finish(held, kExitOk, nullptr);
+        return ArgumentsResult::Ended;
+      case ArgumentKind::PrinterPort:
+        settings.printerPort = argument.value;
+        break;
+      case ArgumentKind::Monochrome:
+        SetMonochromeAttributes();
+        break;
+      case ArgumentKind::FileName: {
+        // Unix names are case-sensitive: the file opens as typed, and only
+        // the name shown is lower-cased.
+        pc::CloseFile(held.file);
+        held.file = pc::OpenReadFile(argv[i]);
+        if (held.file == nullptr) {
+          status = Finish(held, kExitCannotOpen, nullptr);
+          return ArgumentsResult::Ended;
+        }
+        MakeDisplayName(argv[i], held.displayName);
+        settings.documentStart = 0;
+        break;
+      }
+    }
+  }
+  return ArgumentsResult::Continue;
+}
+
+// Step 5: the document appended to the program's own executable.
+ArgumentsResult OpenEmbeddedDocument(Holdings& held, int& status) {
+  held.file = pc::OpenReadFile(pc::ExecutablePath());
+  if (held.file == nullptr) {
+    status = Finish(held, kExitCannotOpen, nullptr);
+    return ArgumentsResult::Ended;
+  }
+  settings.documentStart = EmbeddedDocumentStart(held.file);
+  if (FileLength(held.file) <= settings.documentStart) {
+    status = Finish(held, kExitOk, kNoDocument);
+    return ArgumentsResult::Ended;
+  }
+  std::memcpy(held.displayName, kEmbeddedName, std::strlen(kEmbeddedName) + 1);
+  return ArgumentsResult::Continue;
+}
+
+// Step 6: monochrome settings, or the font step.
+void ExamineDisplay(const Holdings& held) {
+  if (pc::PeekByte(kBiosDataSegment, kVideoModeOffset) == kMonoVideoMode) {
+    settings.videoSegment = 0xB000;
+    settings.textAttr = 0x07;
+    settings.barAttr = 0x70;
+    settings.selectionAttr = 0x0F;
+    state.displayStandard = 7;  // ASC: a monochrome adapter has no Polish letters
+    return;
+  }
+  settings.charHeight = BiosCharHeight();
+  if (held.fontLoading) LoadLetterFont(settings.charHeight);
+}
+
+}  // namespace
+
+int DocviewMain(int argc, const char* const* argv) {
+  ResetRecords();
+  Holdings held;
+  int status = kExitOk;
+  settings.printerPort = 0;
+  CompleteVersionText(settings.versionText);
+
+  if (ExamineArguments(argc, argv, held, status) == ArgumentsResult::Ended) return status;
+  if (held.file == nullptr && OpenEmbeddedDocument(held, status) == ArgumentsResult::Ended) {
+    return status;
+  }
+  ExamineDisplay(held);
+
+  int16_t count = CountLines(held.file);
+  if (count < 0) return Finish(held, kExitOk, kNoMemory);
+  if (count > MaxLines) count = MaxLines;
+  held.index = pc::FarAllocateEntries(static_cast<uint16_t>(count + 1));
+  if (held.index == nullptr) return Finish(held, kExitOk, kNoMemory);
+  std::fseek(held.file, static_cast<long>(settings.documentStart), SEEK_SET);
+  const int16_t lines = BuildLineIndex(held.index, held.file, count);
+  if (lines < 0) return Finish(held, kExitOk, kNoMemory);
+  settings.lineCount = static_cast<uint16_t>(lines);
+
+  settings.textRows = static_cast<uint16_t>(BiosScreenRows() - 1);
+  settings.screenColumns = BiosScreenColumns();
+  pc::SetCursorShape(pc::CursorShape::Hidden);
+  const uint8_t startAttribute = pc::TextAttribute();
+
+  const int16_t loop = ViewerLoop(held.file, held.index, settings.lineCount, held.displayName);
+
+  pc::SetCursorShape(pc::CursorShape::Underline);
+  ClearScreen(startAttribute);
+  pc::SetTextAttribute(startAttribute);
+  return Finish(held, kExitOk, loop < 0 ? kNoMemory : nullptr);
+}
+
+}  // namespace docview

@@ -1,0 +1,14 @@
+// The program's entry: options, the document source, the display, the line
+// index, the viewer loop and shutdown.
+#pragma once
+
+namespace docview {
+
+constexpr int kExitOk = 0;
+constexpr int kExitCannotOpen = 254;
+
+// One whole run of the program with its command line; returns the exit
+// status. Both process-wide records start afresh.
+int DocviewMain(int argc, const char* const* argv);
+
+}  // namespace docview

@@ -1,0 +1,166 @@
+// The console library in the manner of the classic DOS compilers' conio:
+// direct video output at the BIOS cursor, keys from the BIOS keyboard buffer
+// with one key of push-back, and a millisecond pause. Its own BIOS calls are
+// internal and not logged as the program's.
+#include "platform/emulated/machine.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+namespace {
+
+emu::Machine& Use() {
+  emu::Machine& machine = emu::CurrentMachine();
+  machine.console.idlePolls = 0;
+  return machine;
+}
+
+void Bios(emu::Machine& machine, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  Registers regs;
+  regs.ax = ax;
+  regs.bx = bx;
+  regs.cx = cx;
+  regs.dx = dx;
+  emu::VideoBios(machine, regs);
+}
+
+void SetCursor(emu::Machine& machine, uint16_t row, uint16_t column) {
+  Bios(machine, 0x0200, 0x0000, 0, MakeWord(static_cast<uint8_t>(row), static_cast<uint8_t>(column)));
+}
+
+void WriteCell(emu::Machine& machine, uint16_t row, uint16_t column, uint8_t character) {
+  const uint16_t offset = static_cast<uint16_t>((row * machine.adapter.columns + column) * 2);
+  const uint32_t at = emu::LinearAddress(emu::ActiveTextSegment(machine), offset);
+  machine.memory[at] = character;
+  machine.memory[at + 1] = machine.console.attribute;
+}
+
+// Takes the next keystroke into the BIOS buffer from the front end.
+bool FetchKey(emu::Machine& machine, bool wait) {
+  if (!emu::KeyBufferEmpty(machine)) return true;
+  emu::KeyStroke key;
+  if (!machine.frontend.NextKey(key, wait)) return false;
+  emu::PushKey(machine, key);
+  return true;
+}
+
+}  // namespace
+
+void SetCursorShape(CursorShape shape) {
+  emu::Machine& machine = Use();
+  const bool mono = machine.adapter.mode == emu::kMonoMode;
+  uint16_t type = 0x2000;
+  if (shape == CursorShape::Underline) type = mono ? 0x0B0C : 0x0607;
+  if (shape == CursorShape::Block) type = mono ? 0x000C : 0x0007;
+  Bios(machine, 0x0100, 0, type, 0);
+}
+
+uint8_t TextAttribute() { return Use().console.attribute; }
+
+void SetTextAttribute(uint8_t attribute) { Use().console.attribute = attribute; }
+
+void SetTextBackground(uint8_t colour) {
+  emu::Machine& machine = Use();
+  machine.console.attribute =
+      static_cast<uint8_t>((machine.console.attribute & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void SetTextColour(uint8_t colour) {
+  emu::Machine& machine = Use();
+  machine.console.attribute =
+      static_cast<uint8_t>((machine.console.attribute & 0x70) | (colour & 0x8F));
+}
+
+void GotoXY(int16_t column, int16_t row) {
+  emu::Machine& machine = Use();
+  if (column < 1 || row < 1 || column > machine.adapter.columns || row > machine.adapter.rows) {
+    return;
+  }
+  SetCursor(machine, static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1));
+}
+
+void PutString(const char* text) {
+  emu::Machine& machine = Use();
+  const uint16_t rows = machine.adapter.rows;
+  const uint16_t columns = machine.adapter.columns;
+  uint16_t row = emu::CursorRow(machine);
+  uint16_t column = emu::CursorColumn(machine);
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto character = static_cast<uint8_t>(*p);
+    switch (character) {
+      case '\a':
+        break;
+      case '\b':
+        if (column > 0) --column;
+        break;
+      case '\r':
+        column = 0;
+        break;
+      case '\n':
+        ++row;
+        break;
+      default:
+        WriteCell(machine, row, column, character);
+        ++column;
+        break;
+    }
+    if (column >= columns) {
+      column = 0;
+      ++row;
+    }
+    if (row >= rows) {
+      emu::ScrollWindow(machine, true, 1, machine.console.attribute, 0, 0,
+                        static_cast<uint16_t>(rows - 1), static_cast<uint16_t>(columns - 1));
+      row = static_cast<uint16_t>(rows - 1);
+    }
+  }
+  SetCursor(machine, row, column);
+}
+
+uint8_t ReadKey() {
+  emu::Machine& machine = Use();
+  emu::Console& console = machine.console;
+  if (console.ungotKey >= 0) {
+    const auto key = static_cast<uint8_t>(console.ungotKey);
+    console.ungotKey = -1;
+    return key;
+  }
+  if (console.pendingScan >= 0) {
+    const auto scan = static_cast<uint8_t>(console.pendingScan);
+    console.pendingScan = -1;
+    return scan;
+  }
+  if (emu::KeyBufferEmpty(machine)) {
+    machine.frontend.Present();
+    FetchKey(machine, true);
+  }
+  emu::KeyStroke key;
+  if (!emu::PopKey(machine, key)) emu::Fault("the front end gave no key to a waiting read");
+  if (key.character == 0) console.pendingScan = key.scanCode;
+  return key.character;
+}
+
+bool KeyPressed() {
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::Console& console = machine.console;
+  if (console.ungotKey >= 0 || console.pendingScan >= 0) return true;
+  if (!emu::KeyBufferEmpty(machine)) return true;
+  if (console.idlePolls == 0) machine.frontend.Present();
+  const bool wait = ++console.idlePolls >= emu::kIdlePollsBeforeWait;
+  if (FetchKey(machine, wait)) {
+    console.idlePolls = 0;
+    return true;
+  }
+  return false;
+}
+
+void UngetKey(uint8_t key) { Use().console.ungotKey = key; }
+
+void Delay(uint16_t milliseconds) {
+  emu::Machine& machine = Use();
+  machine.frontend.Present();
+  machine.frontend.Pause(milliseconds);
+  machine.elapsedMs += milliseconds;
+}
+
+}  // namespace pc

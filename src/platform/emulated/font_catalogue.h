@@ -1,0 +1,21 @@
+// What the glyphs of the adapter's character generator draw, as Unicode, and
+// which known font the generator holds.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/emulated/machine.h"
+
+namespace emu {
+
+// The character that the glyph of `code` draws in the current generator:
+// U+0020 for a blank glyph, U+FFFD for a glyph no known font has.
+char32_t GlyphCharacter(const Adapter& adapter, uint8_t code);
+
+// The known font the generator holds as a whole.
+FontSet IdentifyFontSet(const Adapter& adapter);
+
+// The code whose glyph draws `character` in the current generator; -1 if none.
+int16_t CodeForCharacter(const Adapter& adapter, char32_t character);
+
+}  // namespace emu

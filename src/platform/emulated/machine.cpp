@@ -1,0 +1,163 @@
+#include "platform/emulated/machine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/emulated/rom_font.h"
+
+namespace emu {
+
+namespace {
+
+Machine* current = nullptr;
+
+void InitialiseCharacterGenerator(Adapter& adapter) {
+  adapter.glyphs.fill(0);
+  const uint8_t* rom = RomFont(adapter.charHeight);
+  adapter.hasRomFont = rom != nullptr;
+  adapter.fontSet = FontSet::Rom;
+  if (rom == nullptr) return;
+  for (uint16_t code = 0; code < 256; ++code) {
+    std::memcpy(&adapter.glyphs[code * kGlyphSlotBytes], rom + code * adapter.charHeight,
+                adapter.charHeight);
+  }
+}
+
+// The state a mode set leaves: blank screen in 07h, cursor at the top left,
+// underline cursor, and the geometry in the BIOS data area.
+void InitialiseBiosData(Machine& machine) {
+  Adapter& adapter = machine.adapter;
+  machine.memory[LinearAddress(kBiosDataSegment, bda::kVideoMode)] = adapter.mode;
+  WriteBdaWord(machine, bda::kColumns, adapter.columns);
+  WriteBdaWord(machine, bda::kPageSize,
+               static_cast<uint16_t>(adapter.rows * adapter.columns * 2u));
+  WriteBdaWord(machine, bda::kPageOffset, 0);
+  WriteBdaWord(machine, bda::kCursorPositions, 0);
+  const bool mono = adapter.mode == kMonoMode;
+  WriteBdaWord(machine, bda::kCursorType, mono ? 0x0B0C : 0x0607);
+  machine.memory[LinearAddress(kBiosDataSegment, bda::kActivePage)] = 0;
+  WriteBdaWord(machine, bda::kCrtcPort, mono ? 0x03B4 : 0x03D4);
+  machine.memory[LinearAddress(kBiosDataSegment, bda::kRowsMinusOne)] =
+      static_cast<uint8_t>(adapter.rows - 1);
+  WriteBdaWord(machine, bda::kCharHeight, adapter.charHeight);
+  WriteBdaWord(machine, bda::kKeyboardHead, bda::kKeyboardBuffer);
+  WriteBdaWord(machine, bda::kKeyboardTail, bda::kKeyboardBuffer);
+
+  const uint32_t base = LinearAddress(ActiveTextSegment(machine), 0);
+  for (uint32_t cell = 0; cell < uint32_t{adapter.rows} * adapter.columns; ++cell) {
+    machine.memory[base + cell * 2] = ' ';
+    machine.memory[base + cell * 2 + 1] = 0x07;
+  }
+}
+
+}  // namespace
+
+Machine::Machine(const AdapterConfig& config, Frontend& frontendIn)
+    : memory(kMemoryBytes, 0), frontend(frontendIn) {
+  if (config.rows < 1 || config.rows > 256 || config.columns < 1 || config.columns > 255 ||
+      uint32_t{config.rows} * config.columns * 2 > 0x10000) {
+    Fault("screen geometry outside what a text mode can address");
+  }
+  adapter.mode = config.mode;
+  adapter.rows = config.rows;
+  adapter.columns = config.columns;
+  adapter.charHeight = config.charHeight;
+  adapter.fontServices = config.fontServices;
+  InitialiseCharacterGenerator(adapter);
+  InitialiseBiosData(*this);
+}
+
+// A run may end while the program still holds memory or files (a script that
+// runs out of keys stops it mid-way); the machine takes them back.
+Machine::~Machine() {
+  for (auto& [block, size] : heapBlocks) std::free(block);
+  for (pc::FarBlock* block : farBlocks) delete block;
+  for (std::FILE* file : openFiles) std::fclose(file);
+  if (current == this) current = nullptr;
+}
+
+void SetCurrentMachine(Machine* machine) { current = machine; }
+
+Machine& CurrentMachine() {
+  if (current == nullptr) Fault("no machine is running");
+  return *current;
+}
+
+uint32_t LinearAddress(uint16_t segment, uint16_t offset) {
+  return ((uint32_t{segment} << 4) + offset) & (kMemoryBytes - 1);
+}
+
+uint16_t ActiveTextSegment(const Machine& machine) {
+  return machine.adapter.mode == kMonoMode ? kMonoTextSegment : kColourTextSegment;
+}
+
+uint8_t CellCharacter(const Machine& machine, uint16_t row, uint16_t column) {
+  const uint16_t offset = static_cast<uint16_t>((row * machine.adapter.columns + column) * 2);
+  return machine.memory[LinearAddress(ActiveTextSegment(machine), offset)];
+}
+
+uint8_t CellAttribute(const Machine& machine, uint16_t row, uint16_t column) {
+  const uint16_t offset = static_cast<uint16_t>((row * machine.adapter.columns + column) * 2 + 1);
+  return machine.memory[LinearAddress(ActiveTextSegment(machine), offset)];
+}
+
+uint16_t ReadBdaWord(const Machine& machine, uint16_t offset) {
+  const uint32_t at = LinearAddress(kBiosDataSegment, offset);
+  return static_cast<uint16_t>(machine.memory[at] | (machine.memory[at + 1] << 8));
+}
+
+void WriteBdaWord(Machine& machine, uint16_t offset, uint16_t value) {
+  const uint32_t at = LinearAddress(kBiosDataSegment, offset);
+  machine.memory[at] = pc::LowByte(value);
+  machine.memory[at + 1] = pc::HighByte(value);
+}
+
+uint16_t CursorRow(const Machine& machine) {
+  return pc::HighByte(ReadBdaWord(machine, bda::kCursorPositions));
+}
+
+uint16_t CursorColumn(const Machine& machine) {
+  return pc::LowByte(ReadBdaWord(machine, bda::kCursorPositions));
+}
+
+pc::CursorShape CursorShapeOf(const Machine& machine) {
+  const uint16_t type = ReadBdaWord(machine, bda::kCursorType);
+  const uint8_t start = pc::HighByte(type);
+  if ((start & 0x60) == 0x20) return pc::CursorShape::Hidden;
+  return (start & 0x1F) == 0 ? pc::CursorShape::Block : pc::CursorShape::Underline;
+}
+
+bool PushKey(Machine& machine, KeyStroke key) {
+  const uint16_t tail = ReadBdaWord(machine, bda::kKeyboardTail);
+  uint16_t next = static_cast<uint16_t>(tail + 2);
+  if (next >= bda::kKeyboardBufferEnd) next = bda::kKeyboardBuffer;
+  if (next == ReadBdaWord(machine, bda::kKeyboardHead)) return false;  // full: the PC beeps
+  WriteBdaWord(machine, tail, pc::MakeWord(key.scanCode, key.character));
+  WriteBdaWord(machine, bda::kKeyboardTail, next);
+  return true;
+}
+
+bool PopKey(Machine& machine, KeyStroke& key) {
+  const uint16_t head = ReadBdaWord(machine, bda::kKeyboardHead);
+  if (head == ReadBdaWord(machine, bda::kKeyboardTail)) return false;
+  const uint16_t word = ReadBdaWord(machine, head);
+  key.character = pc::LowByte(word);
+  key.scanCode = pc::HighByte(word);
+  uint16_t next = static_cast<uint16_t>(head + 2);
+  if (next >= bda::kKeyboardBufferEnd) next = bda::kKeyboardBuffer;
+  WriteBdaWord(machine, bda::kKeyboardHead, next);
+  return true;
+}
+
+bool KeyBufferEmpty(const Machine& machine) {
+  return ReadBdaWord(machine, bda::kKeyboardHead) == ReadBdaWord(machine, bda::kKeyboardTail);
+}
+
+void Fault(const char* what) {
+  std::fputs("emulated PC: ", stderr);
+  std::fputs(what, stderr);
+  std::fputs("\n", stderr);
+  std::abort();
+}
+
+}  // namespace emu

@@ -1,0 +1,149 @@
+// The pc.h services of memory, heap, interrupts and files, on the current
+// emulated machine.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/emulated/machine.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+namespace {
+
+emu::Machine& Use() {
+  emu::Machine& machine = emu::CurrentMachine();
+  machine.console.idlePolls = 0;
+  return machine;
+}
+
+bool InVideoMemory(uint32_t linear) { return linear >= 0xB0000 && linear < 0xC8000; }
+
+void CheckVideoStore(emu::Machine& machine, uint32_t linear) {
+  if (!InVideoMemory(linear)) return;
+  const uint32_t base = emu::LinearAddress(emu::ActiveTextSegment(machine), 0);
+  const uint32_t visible = uint32_t{machine.adapter.rows} * machine.adapter.columns * 2;
+  if (linear < base || linear >= base + visible) ++machine.offscreenWrites;
+}
+
+bool Reserve(emu::Machine& machine, uint32_t bytes) {
+  if (bytes > machine.memoryLimitBytes - machine.memoryUsedBytes) return false;
+  machine.memoryUsedBytes += bytes;
+  return true;
+}
+
+}  // namespace
+
+uint8_t PeekByte(uint16_t segment, uint16_t offset) {
+  return Use().memory[emu::LinearAddress(segment, offset)];
+}
+
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  emu::Machine& machine = Use();
+  const uint32_t at = emu::LinearAddress(segment, offset);
+  CheckVideoStore(machine, at);
+  machine.memory[at] = value;
+}
+
+void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  emu::Machine& machine = Use();
+  const uint32_t low = emu::LinearAddress(segment, offset);
+  const uint32_t high = emu::LinearAddress(segment, static_cast<uint16_t>(offset + 1));
+  CheckVideoStore(machine, low);
+  CheckVideoStore(machine, high);
+  machine.memory[low] = LowByte(value);
+  machine.memory[high] = HighByte(value);
+}
+
+void* AllocateZeroed(uint16_t bytes) {
+  emu::Machine& machine = Use();
+  if (bytes == 0 || !Reserve(machine, bytes)) return nullptr;
+  void* block = std::calloc(bytes, 1);
+  if (block == nullptr) {
+    machine.memoryUsedBytes -= bytes;
+    return nullptr;
+  }
+  machine.heapBlocks.emplace(block, bytes);
+  return block;
+}
+
+void Release(void* block) {
+  if (block == nullptr) return;
+  emu::Machine& machine = Use();
+  auto found = machine.heapBlocks.find(block);
+  if (found == machine.heapBlocks.end()) emu::Fault("release of memory that was not allocated");
+  machine.memoryUsedBytes -= found->second;
+  machine.heapBlocks.erase(found);
+  std::free(block);
+}
+
+FarBlock* FarAllocateEntries(uint16_t entries) {
+  emu::Machine& machine = Use();
+  const uint32_t bytes = uint32_t{entries} * 4;
+  if (entries == 0 || !Reserve(machine, bytes)) return nullptr;
+  auto* block = new FarBlock{std::vector<uint32_t>(entries, 0)};
+  machine.farBlocks.insert(block);
+  return block;
+}
+
+void FarRelease(FarBlock* block) {
+  if (block == nullptr) return;
+  emu::Machine& machine = Use();
+  if (machine.farBlocks.erase(block) == 0) emu::Fault("release of a far block that was not allocated");
+  machine.memoryUsedBytes -= static_cast<uint32_t>(block->values.size() * 4);
+  delete block;
+}
+
+uint32_t FarReadEntry(const FarBlock* block, uint16_t index) {
+  Use();
+  if (index >= block->values.size()) emu::Fault("far block read past its end");
+  return block->values[index];
+}
+
+void FarWriteEntry(FarBlock* block, uint16_t index, uint32_t value) {
+  Use();
+  if (index >= block->values.size()) emu::Fault("far block write past its end");
+  block->values[index] = value;
+}
+
+void CallInterrupt(uint8_t number, Registers& regs) {
+  emu::Machine& machine = Use();
+  machine.biosCalls.push_back({number, regs.ax});
+  switch (number) {
+    case 0x10:
+      emu::VideoBios(machine, regs);
+      break;
+    case 0x17:
+      emu::PrinterBios(machine, regs);
+      break;
+    default:
+      break;
+  }
+}
+
+const char* ExecutablePath() { return Use().executablePath.c_str(); }
+
+// Only a regular file can be positioned and has an end; a directory, a FIFO
+// or a device named as the document is refused as if it were missing.
+std::FILE* OpenReadFile(const char* path) {
+  emu::Machine& machine = Use();
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return nullptr;
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  machine.openFiles.insert(file);
+  return file;
+}
+
+void CloseFile(std::FILE* file) {
+  if (file == nullptr) return;
+  emu::Machine& machine = Use();
+  if (machine.openFiles.erase(file) == 0) emu::Fault("close of a file that was not open");
+  std::fclose(file);
+}
+
+}  // namespace pc

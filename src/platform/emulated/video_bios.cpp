@@ -1,0 +1,147 @@
+// Interrupt 10h as a VGA BIOS answers it, for the functions the viewer and
+// its console library use.
+#include <cstring>
+
+#include "platform/emulated/font_catalogue.h"
+#include "platform/emulated/machine.h"
+#include "platform/emulated/rom_font.h"
+
+namespace emu {
+
+namespace {
+
+using pc::HighByte;
+using pc::LowByte;
+using pc::MakeWord;
+
+void SetCell(Machine& machine, uint16_t row, uint16_t column, uint8_t character,
+             uint8_t attribute) {
+  const uint32_t at = LinearAddress(ActiveTextSegment(machine),
+                                    static_cast<uint16_t>((row * machine.adapter.columns + column) * 2));
+  machine.memory[at] = character;
+  machine.memory[at + 1] = attribute;
+}
+
+void CopyCell(Machine& machine, uint16_t toRow, uint16_t fromRow, uint16_t column) {
+  const uint16_t segment = ActiveTextSegment(machine);
+  const uint16_t columns = machine.adapter.columns;
+  const uint32_t from = LinearAddress(segment, static_cast<uint16_t>((fromRow * columns + column) * 2));
+  const uint32_t to = LinearAddress(segment, static_cast<uint16_t>((toRow * columns + column) * 2));
+  machine.memory[to] = machine.memory[from];
+  machine.memory[to + 1] = machine.memory[from + 1];
+}
+
+// Function 11h, subfunctions 00h and 10h: glyphs into block 0 of the
+// character generator. 10h also reprograms the rows for the new height.
+void LoadUserFont(Machine& machine, const pc::Registers& regs, bool reprogram) {
+  Adapter& adapter = machine.adapter;
+  const uint8_t height = HighByte(regs.bx);
+  const uint8_t block = LowByte(regs.bx);
+  if (block != 0 || height == 0 || height > kGlyphSlotBytes || regs.esBp == nullptr) return;
+  const uint32_t count = regs.cx;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t code = regs.dx + i;
+    if (code > 255) break;
+    uint8_t* slot = &adapter.glyphs[code * kGlyphSlotBytes];
+    std::memset(slot, 0, kGlyphSlotBytes);
+    std::memcpy(slot, regs.esBp + i * height, height);
+  }
+  if (reprogram && height != adapter.charHeight) {
+    const uint32_t scanLines = uint32_t{adapter.rows} * adapter.charHeight;
+    uint32_t rows = scanLines / height;
+    if (rows < 1) rows = 1;
+    if (rows > 256) rows = 256;
+    while (rows * adapter.columns * 2 > 0x10000) --rows;
+    adapter.rows = static_cast<uint16_t>(rows);
+    adapter.charHeight = height;
+    machine.memory[LinearAddress(kBiosDataSegment, bda::kRowsMinusOne)] =
+        static_cast<uint8_t>(rows - 1);
+    WriteBdaWord(machine, bda::kCharHeight, height);
+  }
+  adapter.hasRomFont = true;  // the generator now holds real glyphs
+  adapter.fontSet = IdentifyFontSet(adapter);
+}
+
+}  // namespace
+
+void ScrollWindow(Machine& machine, bool up, uint8_t lines, uint8_t attribute, uint16_t top,
+                  uint16_t left, uint16_t bottom, uint16_t right) {
+  const Adapter& adapter = machine.adapter;
+  if (bottom >= adapter.rows) bottom = static_cast<uint16_t>(adapter.rows - 1);
+  if (right >= adapter.columns) right = static_cast<uint16_t>(adapter.columns - 1);
+  if (top > bottom || left > right) return;
+  const uint16_t height = static_cast<uint16_t>(bottom - top + 1);
+  if (lines == 0 || lines >= height) lines = static_cast<uint8_t>(height > 255 ? 255 : height);
+  for (uint16_t i = 0; i < height; ++i) {
+    const uint16_t row = up ? static_cast<uint16_t>(top + i) : static_cast<uint16_t>(bottom - i);
+    const bool keep = i + lines < height;
+    for (uint16_t column = left; column <= right; ++column) {
+      if (keep) {
+        const uint16_t from =
+            up ? static_cast<uint16_t>(row + lines) : static_cast<uint16_t>(row - lines);
+        CopyCell(machine, row, from, column);
+      } else {
+        SetCell(machine, row, column, ' ', attribute);
+      }
+    }
+  }
+}
+
+void VideoBios(Machine& machine, pc::Registers& regs) {
+  Adapter& adapter = machine.adapter;
+  switch (HighByte(regs.ax)) {
+    case 0x01: {  // set cursor type
+      WriteBdaWord(machine, bda::kCursorType, regs.cx);
+      break;
+    }
+    case 0x02: {  // set cursor position
+      const uint8_t page = HighByte(regs.bx);
+      if (page < 8) {
+        WriteBdaWord(machine, static_cast<uint16_t>(bda::kCursorPositions + page * 2), regs.dx);
+      }
+      break;
+    }
+    case 0x03: {  // read cursor position and type
+      const uint8_t page = HighByte(regs.bx) & 7;
+      regs.dx = ReadBdaWord(machine, static_cast<uint16_t>(bda::kCursorPositions + page * 2));
+      regs.cx = ReadBdaWord(machine, bda::kCursorType);
+      break;
+    }
+    case 0x06:    // scroll window up
+    case 0x07: {  // scroll window down
+      ScrollWindow(machine, HighByte(regs.ax) == 0x06, LowByte(regs.ax), HighByte(regs.bx),
+                   HighByte(regs.cx), LowByte(regs.cx), HighByte(regs.dx), LowByte(regs.dx));
+      break;
+    }
+    case 0x0F: {  // current video mode
+      regs.ax = MakeWord(static_cast<uint8_t>(adapter.columns), adapter.mode);
+      regs.bx = MakeWord(machine.memory[LinearAddress(kBiosDataSegment, bda::kActivePage)],
+                         LowByte(regs.bx));
+      break;
+    }
+    case 0x11: {  // character generator
+      if (!adapter.fontServices) break;  // a CGA or MDA BIOS leaves the registers alone
+      switch (LowByte(regs.ax)) {
+        case 0x00:  // load user font
+          LoadUserFont(machine, regs, false);
+          break;
+        case 0x10:  // load user font and reprogram the display
+          LoadUserFont(machine, regs, true);
+          break;
+        case 0x30: {  // font information
+          regs.cx = adapter.charHeight;
+          regs.dx = MakeWord(HighByte(regs.dx), static_cast<uint8_t>(adapter.rows - 1));
+          regs.esBp = RomFont(adapter.charHeight);
+          break;
+        }
+        default:
+          break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace emu

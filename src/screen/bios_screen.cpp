@@ -1,0 +1,33 @@
+#include "screen/bios_screen.h"
+
+#include "platform/pc.h"
+
+namespace docview {
+
+void BiosScrollWindow(uint8_t direction, uint8_t lines, uint8_t attribute, uint16_t rows,
+                      uint16_t columns) {
+  pc::Registers regs;
+  regs.ax = pc::MakeWord(direction, lines);
+  regs.bx = pc::MakeWord(attribute, 0);
+  regs.cx = 0x0000;
+  regs.dx = pc::MakeWord(static_cast<uint8_t>(rows - 1), static_cast<uint8_t>(columns - 1));
+  pc::CallInterrupt(0x10, regs);
+}
+
+uint16_t BiosScreenRows() {
+  pc::Registers regs;
+  regs.ax = 0x1130;  // character generator information
+  regs.bx = 0x0000;  // font pointer selector 0
+  regs.dx = 24;      // a BIOS without the function leaves it: 25 rows
+  pc::CallInterrupt(0x10, regs);
+  return static_cast<uint16_t>(pc::LowByte(regs.dx) + 1);
+}
+
+uint16_t BiosScreenColumns() {
+  pc::Registers regs;
+  regs.ax = 0x0F00;  // current video mode
+  pc::CallInterrupt(0x10, regs);
+  return pc::HighByte(regs.ax);
+}
+
+}  // namespace docview

@@ -1,0 +1,35 @@
+// A bare emulated PC made current for the length of a test, for calling core
+// operations directly.
+#pragma once
+
+#include "platform/emulated/machine.h"
+
+namespace testing_support {
+
+class QuietFrontend : public emu::Frontend {
+ public:
+  bool NextKey(emu::KeyStroke& key, bool) override {
+    key = {0x1B, 0x01};  // Esc, whenever asked
+    return true;
+  }
+  void Pause(uint16_t) override {}
+  uint8_t PrinterStatus(uint16_t) override { return 0x90; }
+  uint8_t PrinterWrite(uint16_t, uint8_t) override { return 0x90; }
+};
+
+class CurrentMachine {
+ public:
+  explicit CurrentMachine(const emu::AdapterConfig& config = {}) : machine_(config, frontend_) {
+    emu::SetCurrentMachine(&machine_);
+  }
+  ~CurrentMachine() { emu::SetCurrentMachine(nullptr); }
+  CurrentMachine(const CurrentMachine&) = delete;
+  CurrentMachine& operator=(const CurrentMachine&) = delete;
+  emu::Machine& machine() { return machine_; }
+
+ private:
+  QuietFrontend frontend_;
+  emu::Machine machine_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Lists what the core's object files need from outside the core and fails on
+# anything but the machine of platform/pc.h and the C library calls a 16-bit
+# DOS compiler offers too. Usage: check-core-symbols.sh OBJECT...
+set -euo pipefail
+[ "$#" -gt 0 ] || { echo "usage: $0 OBJECT..." >&2; exit 2; }
+
+allowed_c='memcpy memmove memset memcmp memchr strlen strcmp strncmp strchr strstr strpbrk
+calloc free fopen fseek ftell fread fgetc fclose fputs puts stdout'
+# What compilers and sanitizers add on their own.
+allowed_tooling='^(_GLOBAL_OFFSET_TABLE_|__asan_.*|__ubsan_.*|__sanitizer_.*|__sancov_.*|__msan_.*)$'
+
+defined=$(nm --defined-only --format=posix "$@" | awk 'NF >= 2 && $1 !~ /:$/ {print $1}' | sort -u)
+needed=$(nm --undefined-only --format=posix "$@" | awk 'NF >= 2 && $1 !~ /:$/ {print $1}' | sort -u)
+external=$(comm -23 <(echo "$needed") <(echo "$defined"))
+
+bad=0
+while IFS= read -r symbol; do
+  [ -n "$symbol" ] || continue
+  if [[ " $(echo $allowed_c) " == *" $symbol "* ]] || [[ "$symbol" =~ $allowed_tooling ]]; then
+    continue
+  fi
+  demangled=$(echo "$symbol" | c++filt)
+  if [[ "$demangled" == pc::* ]]; then
+    continue
+  fi
+  echo "not allowed in the core: $demangled" >&2
+  bad=1
+done <<< "$external"
+
+[ "$bad" -eq 0 ] && echo "core uses only pc.h and the C subset ($(echo "$external" | grep -c . || true) external symbols)"
+exit "$bad"

@@ -1,0 +1,158 @@
+#include "docview-sim/key_script.h"
+
+#include <array>
+
+namespace sim {
+
+namespace {
+
+struct NamedKeyRow {
+  const char* name;
+  uint8_t character;
+  uint8_t scanCode;
+};
+
+// name, character, scan code
+constexpr std::array<NamedKeyRow, 27> kNamedKeys = {{
+    {"Esc", 0x1B, 0x01},
+    {"Enter", 0x0D, 0x1C},
+    {"Backspace", 0x08, 0x0E},
+    {"Tab", 0x09, 0x0F},
+    {"Up", 0x00, 0x48},
+    {"Down", 0x00, 0x50},
+    {"Left", 0x00, 0x4B},
+    {"Right", 0x00, 0x4D},
+    {"PgUp", 0x00, 0x49},
+    {"PgDn", 0x00, 0x51},
+    {"Home", 0x00, 0x47},
+    {"End", 0x00, 0x4F},
+    {"Ins", 0x00, 0x52},
+    {"Del", 0x00, 0x53},
+    {"CtrlDel", 0x00, 0x93},
+    {"F1", 0x00, 0x3B},
+    {"F2", 0x00, 0x3C},
+    {"F3", 0x00, 0x3D},
+    {"F4", 0x00, 0x3E},
+    {"F5", 0x00, 0x3F},
+    {"F6", 0x00, 0x40},
+    {"F7", 0x00, 0x41},
+    {"F8", 0x00, 0x42},
+    {"F9", 0x00, 0x43},
+    {"F10", 0x00, 0x44},
+    {"ShiftF4", 0x00, 0x57},
+    {"AltX", 0x00, 0x2D},
+}};
+
+bool ParseHexByte(const std::string& text, uint8_t& value) {
+  if (text.size() != 4 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
+  unsigned result = 0;
+  for (size_t i = 2; i < 4; ++i) {
+    const char c = text[i];
+    result <<= 4;
+    if (c >= '0' && c <= '9') {
+      result |= static_cast<unsigned>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      result |= static_cast<unsigned>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      result |= static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return false;
+    }
+  }
+  value = static_cast<uint8_t>(result);
+  return true;
+}
+
+// Decodes one UTF-8 character at `at`; false on a malformed sequence.
+bool DecodeUtf8(const std::string& text, size_t& at, char32_t& character) {
+  const auto lead = static_cast<uint8_t>(text[at]);
+  int extra = 0;
+  if (lead < 0x80) {
+    character = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    character = lead & 0x1F;
+    extra = 1;
+  } else if ((lead & 0xF0) == 0xE0) {
+    character = lead & 0x0F;
+    extra = 2;
+  } else if ((lead & 0xF8) == 0xF0) {
+    character = lead & 0x07;
+    extra = 3;
+  } else {
+    return false;
+  }
+  ++at;
+  for (int i = 0; i < extra; ++i, ++at) {
+    if (at >= text.size() || (static_cast<uint8_t>(text[at]) & 0xC0) != 0x80) return false;
+    character = (character << 6) | (static_cast<uint8_t>(text[at]) & 0x3F);
+  }
+  return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A quoted text starting at `at` (on the opening quote); \" and \\ escape.
+bool ParseQuoted(const std::string& script, size_t& at, std::u32string& text, std::string& error) {
+  ++at;
+  while (at < script.size() && script[at] != '"') {
+    if (script[at] == '\\' && at + 1 < script.size()) ++at;
+    char32_t character = 0;
+    if (!DecodeUtf8(script, at, character)) {
+      error = "key script: text is not UTF-8";
+      return false;
+    }
+    text.push_back(character);
+  }
+  if (at >= script.size()) {
+    error = "key script: text without its closing quote";
+    return false;
+  }
+  ++at;
+  return true;
+}
+
+}  // namespace
+
+bool NamedKey(const std::string& name, emu::KeyStroke& key) {
+  for (const NamedKeyRow& row : kNamedKeys) {
+    if (name == row.name) {
+      key = {row.character, row.scanCode};
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ParseKeyScript(const std::string& script, std::vector<ScriptItem>& items, std::string& error) {
+  size_t at = 0;
+  while (true) {
+    while (at < script.size() && IsBlank(script[at])) ++at;
+    if (at >= script.size()) return true;
+    ScriptItem item;
+    if (script[at] == '"') {
+      item.kind = ScriptItem::Kind::Text;
+      if (!ParseQuoted(script, at, item.text, error)) return false;
+      items.push_back(item);
+      continue;
+    }
+    const size_t start = at;
+    while (at < script.size() && !IsBlank(script[at])) ++at;
+    const std::string token = script.substr(start, at - start);
+    uint8_t byte = 0;
+    if (token == "snap") {
+      item.kind = ScriptItem::Kind::Snap;
+    } else if (NamedKey(token, item.key)) {
+      item.kind = ScriptItem::Kind::Key;
+    } else if (ParseHexByte(token, byte)) {
+      item.key = {byte, 0};
+    } else if (token.rfind("ext:", 0) == 0 && ParseHexByte(token.substr(4), byte)) {
+      item.key = {0, byte};
+    } else {
+      error = "key script: unknown token '" + token + "'";
+      return false;
+    }
+    items.push_back(item);
+  }
+}
+
+}  // namespace sim

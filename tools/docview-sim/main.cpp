@@ -1,0 +1,56 @@
+// docview-sim [OPTIONS] [-- DOCVIEW-ARGUMENTS...]: runs docview on the
+// emulated PC with a key script and prints the run as JSON.
+#include <cstdio>
+#include <string>
+
+#include "docview-sim/sim.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: docview-sim [OPTIONS] [-- DOCVIEW-ARGUMENTS...]\n"
+    "  --mode 3|7             BIOS video mode at start (default 3)\n"
+    "  --rows N  --cols N     screen size (default 25 x 80)\n"
+    "  --char-height N        character height the adapter reports (default 16)\n"
+    "  --no-font-services     an adapter without int 10h 11h services\n"
+    "  --exe FILE             the program's own executable (default: this file)\n"
+    "  --attr HH              console text attribute at start (default 07)\n"
+    "  --keys SCRIPT | --keys-file FILE\n"
+    "  --printer-status LIST  int 17h 02h answers, the last repeating (default 90)\n"
+    "  --printer-write LIST   int 17h 00h answers, likewise (LIST: 90*3,08)\n"
+    "  --memory BYTES         memory the program may allocate (default 655360)\n"
+    "  --png PREFIX           also draw every screen as PREFIX-N.png\n"
+    "  --out FILE             the JSON result (default: standard output)\n";
+
+bool WriteAll(const std::string& path, const std::string& text) {
+  std::FILE* out = path.empty() ? stdout : std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const bool closed = path.empty() ? std::fflush(out) == 0 : std::fclose(out) == 0;
+  return written && closed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sim::SimOptions options;
+  std::string error;
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!sim::ParseCommandLine(argc, argv, options, error)) {
+    std::fprintf(stderr, "docview-sim: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  const sim::SimResult result = sim::RunSimulation(options);
+  if (!options.pngPrefix.empty() && !sim::WritePictures(result, options.pngPrefix, error)) {
+    std::fprintf(stderr, "docview-sim: %s\n", error.c_str());
+    return 1;
+  }
+  if (!WriteAll(options.outPath, sim::ToJson(result))) {
+    std::fprintf(stderr, "docview-sim: cannot write the result\n");
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,210 @@
+// One program run on the emulated PC. The scripted front end hands out the
+// script's keys one at a time, as the program asks for them; when the
+// program waits for a key the script no longer has, the run is cut off there
+// (a jump back past the program's frames, which hold nothing that needs
+// undoing: the machine takes back the memory and files the program held).
+#include <unistd.h>
+
+#include <climits>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/startup.h"
+#include "docview-sim/key_script.h"
+#include "docview-sim/sim.h"
+#include "platform/emulated/font_catalogue.h"
+
+namespace sim {
+
+namespace {
+
+// An answer list: each answer in turn, the last one for ever after.
+struct Answers {
+  std::vector<uint8_t> values;
+  size_t next = 0;
+
+  uint8_t Take() {
+    const uint8_t value = values[next];
+    if (next + 1 < values.size()) ++next;
+    return value;
+  }
+};
+
+Screen Capture(const emu::Machine& machine) {
+  const emu::Adapter& adapter = machine.adapter;
+  Screen screen;
+  screen.rows = adapter.rows;
+  screen.columns = adapter.columns;
+  screen.text.resize(adapter.rows);
+  for (uint16_t row = 0; row < adapter.rows; ++row) {
+    for (uint16_t column = 0; column < adapter.columns; ++column) {
+      const uint8_t character = emu::CellCharacter(machine, row, column);
+      screen.characters.push_back(character);
+      screen.attributes.push_back(emu::CellAttribute(machine, row, column));
+      screen.text[row].push_back(emu::GlyphCharacter(adapter, character));
+    }
+  }
+  screen.cursorRow = emu::CursorRow(machine);
+  screen.cursorColumn = emu::CursorColumn(machine);
+  screen.cursorShape = emu::CursorShapeOf(machine);
+  screen.fontHeight = adapter.charHeight;
+  screen.fontSet = adapter.fontSet;
+  screen.glyphs.assign(adapter.glyphs.begin(), adapter.glyphs.end());
+  return screen;
+}
+
+class ScriptedFrontend : public emu::Frontend {
+ public:
+  ScriptedFrontend(std::vector<ScriptItem> items, Answers status, Answers writes, SimResult& result)
+      : items_(std::move(items)), status_(std::move(status)), writes_(std::move(writes)),
+        result_(result) {}
+
+  void Attach(emu::Machine* machine, std::jmp_buf* endOfKeys) {
+    machine_ = machine;
+    endOfKeys_ = endOfKeys;
+  }
+
+  bool NextKey(emu::KeyStroke& key, bool wait) override {
+    while (true) {
+      if (textAt_ < typing_.size()) {
+        const char32_t character = typing_[textAt_++];
+        const int16_t code = character < 0x80
+                                 ? static_cast<int16_t>(character)
+                                 : emu::CodeForCharacter(machine_->adapter, character);
+        if (code < 0) continue;  // no glyph draws it: the keyboard cannot type it
+        key = {static_cast<uint8_t>(code), 0};
+        return true;
+      }
+      if (next_ >= items_.size()) {
+        if (!wait) return false;
+        std::longjmp(*endOfKeys_, 1);
+      }
+      const ScriptItem& item = items_[next_++];
+      switch (item.kind) {
+        case ScriptItem::Kind::Snap:
+          result_.screens.push_back(Capture(*machine_));
+          break;
+        case ScriptItem::Kind::Text:
+          typing_ = item.text;
+          textAt_ = 0;
+          break;
+        case ScriptItem::Kind::Key:
+          key = item.key;
+          return true;
+      }
+    }
+  }
+
+  void Pause(uint16_t milliseconds) override {
+    result_.pauses.push_back({milliseconds, Capture(*machine_)});
+  }
+
+  uint8_t PrinterStatus(uint16_t port) override {
+    NotePort(port);
+    return status_.Take();
+  }
+
+  uint8_t PrinterWrite(uint16_t port, uint8_t byte) override {
+    NotePort(port);
+    result_.printerSent.push_back(byte);
+    return writes_.Take();
+  }
+
+ private:
+  void NotePort(uint16_t port) {
+    for (uint16_t seen : result_.printerPorts) {
+      if (seen == port) return;
+    }
+    result_.printerPorts.push_back(port);
+  }
+
+  std::vector<ScriptItem> items_;
+  size_t next_ = 0;
+  std::u32string typing_;
+  size_t textAt_ = 0;
+  Answers status_;
+  Answers writes_;
+  SimResult& result_;
+  emu::Machine* machine_ = nullptr;
+  std::jmp_buf* endOfKeys_ = nullptr;
+};
+
+std::string OwnExecutable() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "/proc/self/exe";
+  return std::string(path, static_cast<size_t>(length));
+}
+
+// Runs the program with its standard output captured; returns its status,
+// or nothing when the keys ran out first.
+void RunProgram(const std::vector<const char*>& argv, std::jmp_buf& endOfKeys,
+                SimResult& result) {
+  if (setjmp(endOfKeys) == 0) {
+    result.exitStatus = docview::DocviewMain(static_cast<int>(argv.size()), argv.data());
+  } else {
+    result.keysExhausted = true;
+  }
+}
+
+}  // namespace
+
+uint8_t Screen::CharacterAt(uint16_t row, uint16_t column) const {
+  return characters[size_t{row} * columns + column];
+}
+
+uint8_t Screen::AttributeAt(uint16_t row, uint16_t column) const {
+  return attributes[size_t{row} * columns + column];
+}
+
+std::string Screen::TextRow(uint16_t row) const { return Utf8(text[row]); }
+
+bool CheckKeyScript(const std::string& script, std::string& error) {
+  std::vector<ScriptItem> items;
+  return ParseKeyScript(script, items, error);
+}
+
+SimResult RunSimulation(const SimOptions& options) {
+  SimResult result;
+  std::vector<ScriptItem> items;
+  std::string error;
+  ParseKeyScript(options.keys, items, error);
+  Answers status;
+  Answers writes;
+  ParseAnswerList(options.printerStatus, status.values, error);
+  ParseAnswerList(options.printerWrite, writes.values, error);
+  if (status.values.empty()) status.values.push_back(0x90);
+  if (writes.values.empty()) writes.values.push_back(0x90);
+
+  ScriptedFrontend frontend(std::move(items), std::move(status), std::move(writes), result);
+  emu::Machine machine(options.adapter, frontend);
+  machine.executablePath =
+      options.executablePath.empty() ? OwnExecutable() : options.executablePath;
+  machine.console.attribute = options.attribute;
+  machine.memoryLimitBytes = options.memoryLimitBytes;
+  std::jmp_buf endOfKeys;
+  frontend.Attach(&machine, &endOfKeys);
+
+  std::vector<const char*> argv{"docview"};
+  for (const std::string& argument : options.programArguments) argv.push_back(argument.c_str());
+
+  char* output = nullptr;
+  size_t outputSize = 0;
+  std::FILE* saved = stdout;
+  stdout = open_memstream(&output, &outputSize);
+  emu::SetCurrentMachine(&machine);
+  RunProgram(argv, endOfKeys, result);
+  emu::SetCurrentMachine(nullptr);
+  std::fclose(stdout);
+  stdout = saved;
+  result.standardOutput.assign(output, outputSize);
+  std::free(output);
+
+  result.final = Capture(machine);
+  result.biosCalls = machine.biosCalls;
+  result.offscreenWrites = machine.offscreenWrites;
+  return result;
+}
+
+}  // namespace sim
