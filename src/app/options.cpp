@@ -37,6 +37,9 @@ int16_t ParseDecimal(const char* digits) {
 }  // namespace
 
 Argument ClassifyArgument(const char* text) {
+  // A Unix path such as /tmp/a.txt begins like an option; no option has a
+  // second slash, so such an argument is always a file name.
+  if (text[0] != '\0' && std::strchr(text + 1, '/') != nullptr) return {ArgumentKind::FileName, 0};
   if (Equals(text, "/g")) return {ArgumentKind::FontOff, 0};
   if (StartsWith(text, "/t")) {
     if (IsDigit(text[2])) return {ArgumentKind::TabWidth, ParseDecimal(text + 2)};

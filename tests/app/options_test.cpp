@@ -39,6 +39,9 @@ TEST(ClassifyArgument, EachTestInItsOrder) {
       {"/x", ArgumentKind::FileName, 0},
       {"-v", ArgumentKind::FileName, 0},
       {"readme.txt", ArgumentKind::FileName, 0},
+      {"/tmp/a.txt", ArgumentKind::FileName, 0},  // Unix paths are never options
+      {"/lpt1/x", ArgumentKind::FileName, 0},
+      {"/g/", ArgumentKind::FileName, 0},
       {"", ArgumentKind::FileName, 0},
   };
   for (const OptionCase& c : cases) {

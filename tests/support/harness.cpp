@@ -51,7 +51,7 @@ sim::SimOptions Options(std::vector<std::string> arguments, std::string keys) {
   return options;
 }
 
-sim::SimResult Run(const sim::SimOptions& options) { return sim::RunSimulation(options); }
+sim::SimResult RunDocview(const sim::SimOptions& options) { return sim::RunSimulation(options); }
 
 std::string Row(const sim::Screen& screen, uint16_t row) {
   std::string text = screen.TextRow(row);

@@ -32,7 +32,7 @@ void WriteFile(const std::string& path, const std::string& contents);
 // screen unless changed.
 sim::SimOptions Options(std::vector<std::string> arguments, std::string keys = "");
 
-sim::SimResult Run(const sim::SimOptions& options);
+sim::SimResult RunDocview(const sim::SimOptions& options);
 
 // A row of the screen as text, with trailing blanks dropped.
 std::string Row(const sim::Screen& screen, uint16_t row);
