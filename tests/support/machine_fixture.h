@@ -2,6 +2,8 @@
 // operations directly.
 #pragma once
 
+#include <vector>
+
 #include "platform/emulated/machine.h"
 
 namespace testing_support {
@@ -17,6 +19,26 @@ class QuietFrontend : public emu::Frontend {
   uint8_t PrinterWrite(uint16_t, uint8_t) override { return 0x90; }
 };
 
+// Hands out the keys it was given, then Esc for ever.
+class KeyQueueFrontend : public QuietFrontend {
+ public:
+  bool NextKey(emu::KeyStroke& key, bool wait) override {
+    if (next_ < keys_.size()) {
+      key = keys_[next_++];
+      return true;
+    }
+    return QuietFrontend::NextKey(key, wait);
+  }
+  void Queue(std::vector<emu::KeyStroke> keys) {
+    keys_ = std::move(keys);
+    next_ = 0;
+  }
+
+ private:
+  std::vector<emu::KeyStroke> keys_;
+  size_t next_ = 0;
+};
+
 class CurrentMachine {
  public:
   explicit CurrentMachine(const emu::AdapterConfig& config = {}) : machine_(config, frontend_) {
@@ -26,9 +48,11 @@ class CurrentMachine {
   CurrentMachine(const CurrentMachine&) = delete;
   CurrentMachine& operator=(const CurrentMachine&) = delete;
   emu::Machine& machine() { return machine_; }
+  // The keys the program reads next.
+  void Keys(std::vector<emu::KeyStroke> keys) { frontend_.Queue(std::move(keys)); }
 
  private:
-  QuietFrontend frontend_;
+  KeyQueueFrontend frontend_;
   emu::Machine machine_;
 };
 

@@ -1,0 +1,184 @@
+#include "ui/line_input.h"
+
+#include <cstring>
+
+#include "app/records.h"
+#include "platform/pc.h"
+
+namespace docview {
+
+namespace {
+
+constexpr uint8_t kEnter = 0x0D;
+constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kBackspace = 0x08;
+constexpr uint8_t kDelete = 0x7F;
+
+constexpr uint8_t kLeft = 0x4B;
+constexpr uint8_t kRight = 0x4D;
+constexpr uint8_t kHome = 0x47;
+constexpr uint8_t kEnd = 0x4F;
+constexpr uint8_t kIns = 0x52;
+constexpr uint8_t kDel = 0x53;
+constexpr uint8_t kCtrlDel = 0x93;
+
+// Single-line box characters of the PC character set.
+constexpr char kTopLeft = '\xDA';
+constexpr char kTopRight = '\xBF';
+constexpr char kBottomLeft = '\xC0';
+constexpr char kBottomRight = '\xD9';
+constexpr char kHorizontal = '\xC4';
+constexpr char kVertical = '\xB3';
+
+bool IsControl(uint8_t key) { return key < 0x20 || key == kDelete; }
+
+// Writes `text` at (`column`, `row`) through the console, cut at the screen's
+// edges. The bottom-right cell is never written: the console would scroll the
+// whole screen after it.
+void PutClipped(int32_t column, int32_t row, const char* text) {
+  const int32_t rows = settings.textRows + 1;
+  const int32_t columns = settings.screenColumns;
+  if (row < 1 || row > rows) return;
+  char cell[2] = {0, 0};
+  for (int32_t x = column; *text != '\0'; ++text, ++x) {
+    if (x < 1) continue;
+    if (x > columns || (row == rows && x == columns)) break;
+    if (x == column || x == 1) pc::GotoXY(static_cast<int16_t>(x), static_cast<int16_t>(row));
+    cell[0] = *text;
+    pc::PutString(cell);
+    if (x == columns) break;
+  }
+}
+
+void FillFrameLine(char* frame, int16_t maxLength, char left, char right) {
+  frame[0] = left;
+  std::memset(frame + 1, kHorizontal, static_cast<size_t>(maxLength));
+  frame[maxLength + 1] = right;
+  frame[maxLength + 2] = '\0';
+}
+
+void PlaceCursor(int16_t column, int16_t row, int16_t position, bool overwrite) {
+  pc::SetCursorShape(overwrite ? pc::CursorShape::Block : pc::CursorShape::Underline);
+  const int32_t x = column + position;
+  if (x >= 1 && x <= settings.screenColumns) pc::GotoXY(static_cast<int16_t>(x), row);
+}
+
+struct Editor {
+  char* text;
+  int16_t maxLength;
+  int16_t position;
+  bool overwrite;
+};
+
+int16_t Length(const Editor& editor) { return static_cast<int16_t>(std::strlen(editor.text)); }
+
+void TypeCharacter(Editor& editor, char ch) {
+  const int16_t length = Length(editor);
+  if (editor.overwrite && editor.position < length) {
+    editor.text[editor.position++] = ch;
+    return;
+  }
+  if (AddCharAt(editor.text, ch, editor.position, editor.maxLength) == 1) ++editor.position;
+}
+
+void ExtendedKey(Editor& editor, uint8_t scanCode) {
+  switch (scanCode) {
+    case kLeft:
+      if (editor.position > 0) --editor.position;
+      break;
+    case kRight:
+      if (editor.position < Length(editor)) ++editor.position;
+      break;
+    case kHome:
+      editor.position = 0;
+      break;
+    case kEnd:
+      editor.position = Length(editor);
+      break;
+    case kIns:
+      editor.overwrite = !editor.overwrite;
+      break;
+    case kDel:
+      RemoveCharAt(editor.text, editor.position);
+      break;
+    case kCtrlDel:
+      editor.text[0] = '\0';
+      editor.position = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int AddCharAt(char* text, char ch, int16_t position, int16_t maxLength) {
+  const auto length = static_cast<int16_t>(std::strlen(text));
+  if (position < 0 || position > length || length + 2 > maxLength) return 0;
+  std::memmove(text + position + 1, text + position, static_cast<size_t>(length - position + 1));
+  text[position] = ch;
+  return 1;
+}
+
+int RemoveCharAt(char* text, int16_t position) {
+  const auto length = static_cast<int16_t>(std::strlen(text));
+  if (position >= 0 && position < length) {
+    std::memmove(text + position, text + position + 1, static_cast<size_t>(length - position));
+  }
+  return 1;
+}
+
+int InputLine(char* target, int16_t maxLength, int16_t column, int16_t row) {
+  auto* text = static_cast<char*>(pc::AllocateZeroed(static_cast<uint16_t>(maxLength + 1)));
+  auto* frame = static_cast<char*>(pc::AllocateZeroed(static_cast<uint16_t>(maxLength + 3)));
+  if (text == nullptr || frame == nullptr) {
+    pc::Release(text);
+    pc::Release(frame);
+    return 0;
+  }
+  std::memcpy(text, target, std::strlen(target));
+
+  pc::SetCursorShape(pc::CursorShape::Hidden);
+  const auto bar = static_cast<uint8_t>(settings.barAttr);
+  pc::SetTextBackground(static_cast<uint8_t>((bar >> 4) & 0x07));
+  pc::SetTextColour(static_cast<uint8_t>(bar & 0x8F));
+  FillFrameLine(frame, maxLength, kTopLeft, kTopRight);
+  PutClipped(column - 1, row - 1, frame);
+  FillFrameLine(frame, maxLength, kBottomLeft, kBottomRight);
+  PutClipped(column - 1, row + 1, frame);
+  const char side[2] = {kVertical, '\0'};
+  PutClipped(column - 1, row, side);
+  PutClipped(column + maxLength, row, side);
+  std::memset(frame, ' ', static_cast<size_t>(maxLength));
+  frame[maxLength] = '\0';
+
+  Editor editor{text, maxLength, 0, false};
+  int result = -1;
+  while (result < 0) {
+    pc::SetCursorShape(pc::CursorShape::Hidden);
+    const int16_t length = Length(editor);
+    PutClipped(column, row, text);
+    PutClipped(column + length, row, frame + length);
+    PlaceCursor(column, row, editor.position, editor.overwrite);
+
+    const uint8_t key = pc::ReadKey();
+    if (key == 0) {
+      ExtendedKey(editor, pc::ReadKey());
+    } else if (key == kEnter) {
+      std::memset(target, 0, static_cast<size_t>(maxLength));
+      std::memcpy(target, text, static_cast<size_t>(Length(editor)));
+      result = 1;
+    } else if (key == kEsc) {
+      result = 0;
+    } else if (key == kBackspace) {
+      if (editor.position > 0) RemoveCharAt(text, --editor.position);
+    } else if (!IsControl(key)) {
+      TypeCharacter(editor, static_cast<char>(key));
+    }
+  }
+  pc::Release(frame);
+  pc::Release(text);
+  return result;
+}
+
+}  // namespace docview
