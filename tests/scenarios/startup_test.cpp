@@ -189,7 +189,8 @@ TEST(Startup, RunsOutOfMemoryAtEachStep) {
       {2047, "Brak pamieci !\n", false},   // counting
       {4003, "Brak pamieci !\n", false},   // the index
       {6051, "Brak pamieci !\n", false},   // building, beside the index
-      {6052, "", true},
+      {6052, "Brak pamieci !\n", true},    // the viewer's page buffer, after shutdown
+      {4004 + 2944, "", true},
   };
   for (const auto& c : cases) {
     sim::SimOptions options = Options({doc.path()}, "Esc");

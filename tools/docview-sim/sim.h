@@ -36,6 +36,7 @@ struct Screen {
   uint16_t fontHeight = 16;
   emu::FontSet fontSet = emu::FontSet::Rom;
   std::vector<uint8_t> glyphs;  // the character generator, 256 x 32 bytes
+  uint32_t videoStores = 0;     // the program's video memory stores so far
 
   uint8_t CharacterAt(uint16_t row, uint16_t column) const;
   uint8_t AttributeAt(uint16_t row, uint16_t column) const;

@@ -51,6 +51,7 @@ Screen Capture(const emu::Machine& machine) {
   screen.fontHeight = adapter.charHeight;
   screen.fontSet = adapter.fontSet;
   screen.glyphs.assign(adapter.glyphs.begin(), adapter.glyphs.end());
+  screen.videoStores = machine.videoStores;
   return screen;
 }
 

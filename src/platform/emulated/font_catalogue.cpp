@@ -1,16 +1,114 @@
+// Names what the character generator draws by looking its glyphs up among
+// the fonts this PC knows: the ROM's code page 437 glyphs and the viewer's
+// Polish letters. A screen capture names every cell, so each height gets a
+// table from glyph to character, built the first time it is needed.
 #include "platform/emulated/font_catalogue.h"
 
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
+
 #include "platform/emulated/code_page_437.h"
+#include "platform/emulated/letter_glyphs.h"
+#include "platform/emulated/rom_font.h"
 
 namespace emu {
 
-// Until the glyph tables exist every generator reads as the ROM's code page.
-char32_t GlyphCharacter(const Adapter& adapter, uint8_t code) {
-  if (adapter.fontSet != FontSet::Rom) return U'\uFFFD';
-  return Cp437Character(code);
+namespace {
+
+// A glyph's scan lines, the unused ones zero.
+using GlyphKey = std::array<uint8_t, kGlyphSlotBytes>;
+
+struct GlyphKeyHash {
+  size_t operator()(const GlyphKey& key) const {
+    size_t hash = 14695981039346656037u;  // FNV-1a
+    for (const uint8_t byte : key) hash = (hash ^ byte) * 1099511628211u;
+    return hash;
+  }
+};
+
+struct KnownGlyphs {
+  const uint8_t* rom = nullptr;  // 256 glyphs of the height
+  const LetterGlyph* letters = nullptr;
+  std::unordered_map<GlyphKey, char32_t, GlyphKeyHash> characters;
+};
+
+GlyphKey KeyOf(const uint8_t* rows, uint16_t height) {
+  GlyphKey key{};
+  std::memcpy(key.data(), rows, height);
+  return key;
 }
 
-FontSet IdentifyFontSet(const Adapter&) { return FontSet::Other; }
+// The known glyphs of `height`; nullptr for a height the ROM has no font for.
+const KnownGlyphs* KnownGlyphsOf(uint16_t height) {
+  static std::unordered_map<uint16_t, KnownGlyphs> byHeight;
+  const auto found = byHeight.find(height);
+  if (found != byHeight.end()) return &found->second;
+  const uint8_t* rom = RomFont(height);
+  if (rom == nullptr) return nullptr;
+  KnownGlyphs& known = byHeight[height];
+  known.rom = rom;
+  known.letters = BuiltInLetters(height);
+  for (uint16_t code = 0; code < 256; ++code) {
+    known.characters.emplace(KeyOf(rom + code * height, height),
+                             Cp437Character(static_cast<uint8_t>(code)));
+  }
+  for (uint16_t i = 0; known.letters != nullptr && i < kBuiltInLetterCount; ++i) {
+    known.characters.emplace(KeyOf(known.letters[i].rows, height), known.letters[i].letter);
+  }
+  return &known;
+}
+
+const uint8_t* SlotOf(const Adapter& adapter, uint8_t code) {
+  return &adapter.glyphs[code * kGlyphSlotBytes];
+}
+
+bool IsBlank(const uint8_t* rows, uint16_t height) {
+  for (uint16_t row = 0; row < height; ++row) {
+    if (rows[row] != 0) return false;
+  }
+  return true;
+}
+
+// The glyph the built-in font of the height has at `code`.
+const uint8_t* BuiltInGlyph(const KnownGlyphs& known, uint8_t code, uint16_t height) {
+  for (uint16_t i = 0; known.letters != nullptr && i < kBuiltInLetterCount; ++i) {
+    if (known.letters[i].code == code) return known.letters[i].rows;
+  }
+  return known.rom + code * height;
+}
+
+}  // namespace
+
+char32_t GlyphCharacter(const Adapter& adapter, uint8_t code) {
+  // An adapter whose ROM this PC does not know shows its own code page.
+  if (!adapter.hasRomFont) return Cp437Character(code);
+  const uint16_t height = adapter.charHeight;
+  const uint8_t* rows = SlotOf(adapter, code);
+  if (IsBlank(rows, height)) return U' ';
+  const KnownGlyphs* known = KnownGlyphsOf(height);
+  if (known == nullptr) return U'\uFFFD';
+  const auto found = known->characters.find(KeyOf(rows, height));
+  return found == known->characters.end() ? U'\uFFFD' : found->second;
+}
+
+FontSet IdentifyFontSet(const Adapter& adapter) {
+  if (!adapter.hasRomFont) return FontSet::Rom;  // nothing loaded over the adapter's own font
+  const uint16_t height = adapter.charHeight;
+  const KnownGlyphs* known = KnownGlyphsOf(height);
+  if (known == nullptr) return FontSet::Other;
+  bool rom = true;
+  bool builtIn = known->letters != nullptr;
+  for (uint16_t code = 0; code < 256 && (rom || builtIn); ++code) {
+    const uint8_t* rows = SlotOf(adapter, static_cast<uint8_t>(code));
+    rom = rom && std::memcmp(rows, known->rom + code * height, height) == 0;
+    builtIn = builtIn && std::memcmp(rows, BuiltInGlyph(*known, static_cast<uint8_t>(code), height),
+                                     height) == 0;
+  }
+  if (rom) return FontSet::Rom;
+  return builtIn ? FontSet::BuiltIn : FontSet::Other;
+}
 
 int16_t CodeForCharacter(const Adapter& adapter, char32_t character) {
   for (int16_t code = 0; code < 256; ++code) {

@@ -132,6 +132,7 @@ struct Machine {
   std::string executablePath;
   std::vector<BiosCall> biosCalls;  // every CallInterrupt, in order
   uint32_t offscreenWrites = 0;     // video memory stores outside the visible screen
+  uint32_t videoStores = 0;         // stores of the program into video memory
   uint32_t elapsedMs = 0;           // time passed in pauses
   uint32_t memoryLimitBytes = 640 * 1024;
   uint32_t memoryUsedBytes = 0;

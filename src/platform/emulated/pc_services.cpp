@@ -20,11 +20,15 @@ emu::Machine& Use() {
 
 bool InVideoMemory(uint32_t linear) { return linear >= 0xB0000 && linear < 0xC8000; }
 
-void CheckVideoStore(emu::Machine& machine, uint32_t linear) {
-  if (!InVideoMemory(linear)) return;
+// Counts a store of `bytes` bytes at `linear` that touches video memory, and
+// whether it falls outside the visible screen.
+void NoteVideoStore(emu::Machine& machine, uint32_t linear, uint32_t bytes) {
+  const uint32_t last = linear + bytes - 1;
+  if (!InVideoMemory(linear) && !InVideoMemory(last)) return;
+  ++machine.videoStores;
   const uint32_t base = emu::LinearAddress(emu::ActiveTextSegment(machine), 0);
   const uint32_t visible = uint32_t{machine.adapter.rows} * machine.adapter.columns * 2;
-  if (linear < base || linear >= base + visible) ++machine.offscreenWrites;
+  if (linear < base || last >= base + visible) ++machine.offscreenWrites;
 }
 
 bool Reserve(emu::Machine& machine, uint32_t bytes) {
@@ -42,7 +46,7 @@ uint8_t PeekByte(uint16_t segment, uint16_t offset) {
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   emu::Machine& machine = Use();
   const uint32_t at = emu::LinearAddress(segment, offset);
-  CheckVideoStore(machine, at);
+  NoteVideoStore(machine, at, 1);
   machine.memory[at] = value;
 }
 
@@ -50,8 +54,7 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   emu::Machine& machine = Use();
   const uint32_t low = emu::LinearAddress(segment, offset);
   const uint32_t high = emu::LinearAddress(segment, static_cast<uint16_t>(offset + 1));
-  CheckVideoStore(machine, low);
-  CheckVideoStore(machine, high);
+  NoteVideoStore(machine, low, 2);
   machine.memory[low] = LowByte(value);
   machine.memory[high] = HighByte(value);
 }

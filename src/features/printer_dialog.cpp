@@ -1,0 +1,123 @@
+#include "features/printer_dialog.h"
+
+#include "app/records.h"
+#include "platform/pc.h"
+#include "screen/text_screen.h"
+#include "ui/popup_text.h"
+
+namespace docview {
+
+namespace {
+
+constexpr PopupShape kDialogShape{14, 31};
+constexpr int16_t kChoices = 9;
+constexpr int16_t kFirstChoiceRow = 4;
+constexpr int16_t kChoiceCells = 29;
+constexpr uint16_t kDigitPauseMs = 500;
+constexpr uint8_t kEnter = 0x0D;
+constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kUp = 0x48;
+constexpr uint8_t kDown = 0x50;
+
+struct Dialog {
+  int16_t topRow;
+  int16_t firstColumn;
+  bool whole;  // every cell of the dialog is on the screen
+};
+
+Dialog Place() {
+  Dialog dialog{PopupTopRow(kDialogShape), PopupFirstColumn(kDialogShape), false};
+  dialog.whole = dialog.topRow >= 0 && dialog.firstColumn >= 1 &&
+                 dialog.topRow + kDialogShape.rows <= settings.textRows + 1 &&
+                 dialog.firstColumn + kDialogShape.cells <= settings.screenColumns;
+  return dialog;
+}
+
+// The choice rows' attributes. A dialog cut by a small screen paints only
+// the cells that are on it.
+void Paint(const Dialog& dialog, int16_t choice, bool selected) {
+  if (dialog.whole) {
+    const auto origin = CellOffset(static_cast<uint16_t>(dialog.topRow),
+                                   static_cast<uint16_t>(dialog.firstColumn - 1), settings.screenColumns);
+    if (selected) {
+      HighlightMenuRow(origin, choice);
+    } else {
+      UnhighlightMenuRow(origin, choice);
+    }
+    return;
+  }
+  const int32_t row = dialog.topRow + kFirstChoiceRow + choice;
+  if (row < 0 || row > settings.textRows) return;
+  const auto attribute = static_cast<uint8_t>(selected ? settings.selectionAttr : settings.barAttr);
+  for (int32_t column = dialog.firstColumn + 1; column <= dialog.firstColumn + kChoiceCells; ++column) {
+    if (column < 0 || column >= settings.screenColumns) continue;
+    SetCellAttribute(CellOffset(static_cast<uint16_t>(row), static_cast<uint16_t>(column), settings.screenColumns),
+                     attribute);
+  }
+}
+
+}  // namespace
+
+// Latin 2. Rows 4 to 12 are the choices: row 4 + s stands for standard s.
+const char PrinterDialogText[] =
+    // ┌─────────────────────────────┐
+    "\xDA\x1D\xC4\x1D\xBF\n"
+    // │ Proszę wybrać standard      │
+    "\xB3 Prosz\xA9 wybra\x86 standard\x1D\x20\x06\xB3\n"
+    // │ polskich liter na drukarce: │
+    "\xB3 polskich liter na drukarce: \xB3\n"
+    // │                             │
+    "\xB3\x1D\x20\x1D\xB3\n"
+    // │ 1. Latin 2                  │
+    "\xB3 1. Latin 2\x1D\x20\x12\xB3\n"
+    // │ 2. Mazovia                  │
+    "\xB3 2. Mazovia\x1D\x20\x12\xB3\n"
+    // │ 3. DHN                      │
+    "\xB3 3. DHN\x1D\x20\x16\xB3\n"
+    // │ 4. CSK                      │
+    "\xB3 4. CSK\x1D\x20\x16\xB3\n"
+    // │ 5. Cyfromat                 │
+    "\xB3 5. Cyfromat\x1D\x20\x11\xB3\n"
+    // │ 6. Microvex                 │
+    "\xB3 6. Microvex\x1D\x20\x11\xB3\n"
+    // │ 7. Windows 3.1              │
+    "\xB3 7. Windows 3.1\x1D\x20\x0E\xB3\n"
+    // │ 8. Brak polskich liter      │
+    "\xB3 8. Brak polskich liter\x1D\x20\x06\xB3\n"
+    // │ 9. Polskie litery "udawane" │
+    "\xB3 9. Polskie litery \x22udawane\x22 \xB3\n"
+    // └─────────────────────────────┘
+    "\xC0\x1D\xC4\x1D\xD9\n";
+
+int16_t ChoosePrinterStandard(char* workBuffer) {
+  const Dialog dialog = Place();
+  auto selected = static_cast<int16_t>(state.displayStandard);
+  DrawPopupText(PrinterDialogText, workBuffer, dialog.topRow, dialog.firstColumn, false);
+  Paint(dialog, selected, true);
+  while (true) {
+    const uint8_t key = pc::ReadKey();
+    if (key == 0) {
+      const uint8_t scanCode = pc::ReadKey();
+      const int16_t moved = scanCode == kUp && selected > 0              ? -1
+                            : scanCode == kDown && selected < kChoices - 1 ? 1
+                                                                           : 0;
+      if (moved != 0) {
+        Paint(dialog, selected, false);
+        selected = static_cast<int16_t>(selected + moved);
+        Paint(dialog, selected, true);
+      }
+    } else if (key >= '1' && key <= '9') {
+      Paint(dialog, selected, false);
+      selected = static_cast<int16_t>(key - '1');
+      Paint(dialog, selected, true);
+      pc::Delay(kDigitPauseMs);
+      return selected;
+    } else if (key == kEnter) {
+      return selected;
+    } else if (key == kEsc) {
+      return -1;
+    }
+  }
+}
+
+}  // namespace docview

@@ -1,0 +1,81 @@
+#include "features/search.h"
+
+#include <cstring>
+
+#include "app/records.h"
+#include "letters/letter_tables.h"
+#include "ui/line_input.h"
+#include "ui/popups.h"
+
+namespace docview {
+
+namespace {
+
+constexpr uint16_t kNotFoundPauseMs = 1000;
+
+// Reads the first bytes of `line`, at most a screen width, as a string.
+void ReadLeadingBytes(char* buffer, const pc::FarBlock* lineIndex, uint16_t line, std::FILE* file) {
+  const uint32_t start = pc::FarReadEntry(lineIndex, line);
+  const uint32_t next = pc::FarReadEntry(lineIndex, static_cast<uint16_t>(line + 1));
+  const uint32_t length = next > start ? next - start : 0;
+  const uint32_t columns = settings.screenColumns;
+  const auto want = static_cast<uint16_t>(length < columns ? length : columns);
+  size_t got = 0;
+  if (want > 0 && std::fseek(file, static_cast<long>(start), SEEK_SET) == 0) {
+    got = std::fread(buffer, 1, want, file);
+  }
+  buffer[got] = '\0';
+}
+
+}  // namespace
+
+int16_t SearchDocument(const pc::FarBlock* lineIndex, int16_t startLine, std::FILE* file) {
+  auto* buffer = static_cast<char*>(pc::AllocateZeroed(static_cast<uint16_t>(settings.screenColumns + 1)));
+  if (buffer == nullptr) return -1;
+  // An ASC screen shows every Polish letter as its plain letter, and the user
+  // types what the screen shows: lines are matched as they are shown.
+  const bool asShown = state.displayStandard == ASC;
+  int16_t found = -1;
+  const int32_t first = state.searchFromTop != 0 ? startLine : startLine + 1;
+  for (int32_t line = first; line < settings.lineCount; ++line) {
+    ReadLeadingBytes(buffer, lineIndex, static_cast<uint16_t>(line), file);
+    if (asShown) ConvertLetters(buffer, LetterTables[state.documentStandard], LetterTables[ASC]);
+    if (std::strstr(buffer, state.searchText) != nullptr) {
+      found = static_cast<int16_t>(line);
+      break;
+    }
+  }
+  pc::Release(buffer);
+  return found;
+}
+
+void SearchCommand(char* pageBuffer, const pc::FarBlock* lineIndex, std::FILE* file,
+                   uint16_t& topLine) {
+  // The dialog edits the text as the user typed it, in the display standard;
+  // the search uses it converted into the document standard.
+  char previous[kSearchTextBytes];
+  std::memcpy(previous, state.typedSearchText, kSearchTextBytes);
+  const int accepted = InputLine(state.typedSearchText, kSearchTextBytes,
+                                 static_cast<int16_t>(settings.screenColumns / 2 - 20),
+                                 static_cast<int16_t>(settings.textRows / 2));
+  if (accepted == 1) {
+    std::memcpy(state.searchText, state.typedSearchText, kSearchTextBytes);
+    if (state.displayStandard != state.documentStandard && state.displayStandard != ASC) {
+      ConvertLetters(state.searchText, LetterTables[state.displayStandard],
+                     LetterTables[state.documentStandard]);
+    }
+    if (std::memcmp(previous, state.typedSearchText, kSearchTextBytes) != 0) topLine = 0;
+    const int16_t hit = SearchDocument(lineIndex, static_cast<int16_t>(topLine), file);
+    if (hit >= 0) {
+      state.searchHit = 1;
+      topLine = static_cast<uint16_t>(hit);
+    }
+  }
+  pc::SetCursorShape(pc::CursorShape::Hidden);
+  if (state.searchHit == 0) {
+    ShowNotFoundPopup(pageBuffer);
+    pc::Delay(kNotFoundPauseMs);
+  }
+}
+
+}  // namespace docview
