@@ -176,6 +176,7 @@ int16_t ViewerLoop(std::FILE* file, pc::FarBlock* index, uint16_t lineCount,
     }
     const KeyBinding* binding = FindBinding(pc::ReadKey());
     if (binding != nullptr) Carry(viewer, binding->action);
+    if (viewer.topLine > viewer.lineCount) pc::Fault("the top line left the document");
   }
   pc::Release(page);
   return 0;

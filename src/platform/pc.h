@@ -73,6 +73,11 @@ bool KeyPressed();
 void UngetKey(uint8_t key);
 void Delay(uint16_t milliseconds);
 
+// --- Faults -----------------------------------------------------------------
+
+// A broken invariant of the program: the machine reports it and stops.
+[[noreturn]] void Fault(const char* what);
+
 // --- Program start and files ------------------------------------------------
 
 // The running program's own executable file.

@@ -125,6 +125,8 @@ void CallInterrupt(uint8_t number, Registers& regs) {
   }
 }
 
+void Fault(const char* what) { emu::Fault(what); }
+
 const char* ExecutablePath() { return Use().executablePath.c_str(); }
 
 // Only a regular file can be positioned and has an end; a directory, a FIFO

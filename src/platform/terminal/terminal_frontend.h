@@ -1,0 +1,47 @@
+// The emulated PC's keyboard, monitor, clock and printers in a real
+// terminal. The program's calls into the machine are the only moments the
+// front end acts, so it also notices there that docview must end (a signal,
+// a terminal gone) and leaves the run by a jump back past the program's
+// frames, as the scripted front end does when its keys run out.
+#pragma once
+
+#include <csetjmp>
+#include <cstdint>
+
+#include "platform/emulated/machine.h"
+#include "platform/terminal/monitor.h"
+#include "platform/terminal/printer_ports.h"
+#include "platform/terminal/session.h"
+
+namespace terminal {
+
+// The values a left run jumps back with.
+constexpr int kLeftBySignal = 1;
+constexpr int kLeftWithoutScreen = 2;  // the terminal could not be taken
+
+class TerminalFrontend : public emu::Frontend {
+ public:
+  TerminalFrontend(Session& session, PrinterPorts& printers);
+
+  // The machine served and where a run is left to.
+  void Attach(emu::Machine* machine, std::jmp_buf* leave);
+
+  bool NextKey(emu::KeyStroke& key, bool wait) override;
+  void Present() override;
+  void Pause(uint16_t milliseconds) override;
+  uint8_t PrinterStatus(uint16_t port) override;
+  uint8_t PrinterWrite(uint16_t port, uint8_t byte) override;
+
+ private:
+  void LeaveIfEnding();
+  void Take();
+  bool ReadOne(emu::KeyStroke& key, int waitMs);
+
+  Session& session_;
+  PrinterPorts& printers_;
+  Monitor monitor_;
+  emu::Machine* machine_ = nullptr;
+  std::jmp_buf* leave_ = nullptr;
+};
+
+}  // namespace terminal
