@@ -133,6 +133,9 @@ const char* ExecutablePath() { return Use().executablePath.c_str(); }
 // or a device named as the document is refused as if it were missing.
 std::FILE* OpenReadFile(const char* path) {
   emu::Machine& machine = Use();
+  // Looked at before opening: opening a FIFO would wait for a writer.
+  struct stat named {};
+  if (stat(path, &named) != 0 || !S_ISREG(named.st_mode)) return nullptr;
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return nullptr;
   struct stat info {};
