@@ -115,7 +115,8 @@ void ExtendedKey(Editor& editor, uint8_t scanCode) {
 int AddCharAt(char* text, char ch, int16_t position, int16_t maxLength) {
   const auto length = static_cast<int16_t>(std::strlen(text));
   if (position < 0 || position > length || length + 2 > maxLength) return 0;
-  std::memmove(text + position + 1, text + position, static_cast<size_t>(length - position + 1));
+  std::memmove(text + position + 1, text + position,
+               static_cast<size_t>(length) - static_cast<size_t>(position) + 1);
   text[position] = ch;
   return 1;
 }
@@ -136,7 +137,7 @@ int InputLine(char* target, int16_t maxLength, int16_t column, int16_t row) {
     pc::Release(frame);
     return 0;
   }
-  std::memcpy(text, target, std::strlen(target));
+  std::memcpy(text, target, std::strlen(target) + 1);
 
   pc::SetCursorShape(pc::CursorShape::Hidden);
   const auto bar = static_cast<uint8_t>(settings.barAttr);
