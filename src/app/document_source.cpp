@@ -9,9 +9,13 @@ namespace {
 constexpr uint32_t kPageBytes = 512;
 constexpr uint32_t kTooFar = 0xFFFFFFFFu;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-bool IsSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\' || c == ':';
+}
 
 void CopyLower(char* to, const char* from, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) to[i] = Lower(from[i]);
@@ -49,7 +53,9 @@ uint32_t Field(const ElfLayout& elf, const uint8_t* at, uint16_t size) {
   return low[0] | (uint32_t{low[1]} << 8) | (uint32_t{low[2]} << 16) | (uint32_t{low[3]} << 24);
 }
 
-uint32_t AddCapped(uint32_t a, uint32_t b) { return b > kTooFar - a ? kTooFar : a + b; }
+uint32_t AddCapped(uint32_t a, uint32_t b) {
+  return b > kTooFar - a ? kTooFar : a + b;
+}
 
 uint32_t MultiplyCapped(uint32_t a, uint32_t b) {
   if (a != 0 && b > kTooFar / a) return kTooFar;
@@ -122,7 +128,11 @@ void MakeDisplayName(const char* argument, char* displayName) {
 uint32_t EmbeddedDocumentStart(std::FILE* file) {
   uint8_t header[64];
   ReadAt(file, 0, header, sizeof header);
-  if (std::memcmp(header, "\x7F" "ELF", 4) == 0) return ElfImageEnd(file, header);
+  if (std::memcmp(header,
+                  "\x7F"
+                  "ELF",
+                  4) == 0)
+    return ElfImageEnd(file, header);
   const uint32_t pageCount = header[4] | (uint32_t{header[5]} << 8);
   return pageCount * kPageBytes;
 }

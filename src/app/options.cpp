@@ -7,9 +7,13 @@ namespace docview {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // `text` begins with `prefix`, ignoring the case of ASCII letters.
 bool StartsWith(const char* text, const char* prefix) {
@@ -47,7 +51,8 @@ Argument ClassifyArgument(const char* text) {
   }
   if (Equals(text, "/v") || Equals(text, "/?")) return {ArgumentKind::Version, 0};
   if (StartsWith(text, "/lpt")) {
-    if (IsDigit(text[4])) return {ArgumentKind::PrinterPort, static_cast<int16_t>(text[4] - '0' - 1)};
+    if (IsDigit(text[4]))
+      return {ArgumentKind::PrinterPort, static_cast<int16_t>(text[4] - '0' - 1)};
     return {ArgumentKind::Ignored, 0};
   }
   if (Equals(text, "/m")) return {ArgumentKind::Monochrome, 0};

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/keys.h"
 #include "app/records.h"
 #include "document/page_reader.h"
 #include "features/printing.h"
@@ -14,7 +15,6 @@ namespace docview {
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
 constexpr uint16_t kDisplayStandards = 8;   // LAT .. ASC
 constexpr uint16_t kDocumentStandards = 7;  // LAT .. WIN
 
@@ -40,18 +40,18 @@ struct KeyBinding {
 
 // scan code, action
 constexpr std::array<KeyBinding, 12> kExtendedKeys = {{
-    {0x2D, Action::Quit},                  // Alt-X
-    {0x3B, Action::Help},                  // F1
-    {0x3E, Action::NextDisplayStandard},   // F4
-    {0x3F, Action::Print},                 // F5
-    {0x41, Action::Search},                // F7
-    {0x47, Action::Home},
-    {0x48, Action::LineUp},
-    {0x49, Action::PageUp},
-    {0x4F, Action::End},
-    {0x50, Action::LineDown},
-    {0x51, Action::PageDown},
-    {0x57, Action::NextDocumentStandard},  // Shift-F4
+    {keys::kAltX, Action::Quit},
+    {keys::kF1, Action::Help},
+    {keys::kF4, Action::NextDisplayStandard},
+    {keys::kF5, Action::Print},
+    {keys::kF7, Action::Search},
+    {keys::kHome, Action::Home},
+    {keys::kUp, Action::LineUp},
+    {keys::kPageUp, Action::PageUp},
+    {keys::kEnd, Action::End},
+    {keys::kDown, Action::LineDown},
+    {keys::kPageDown, Action::PageDown},
+    {keys::kShiftF4, Action::NextDocumentStandard},
 }};
 
 // What the loop holds while it runs.
@@ -132,7 +132,8 @@ void Carry(Viewer& viewer, Action action) {
       SearchCommand(viewer.page, viewer.index, viewer.file, viewer.topLine);
       break;
     case Action::NextDisplayStandard:
-      state.displayStandard = static_cast<uint16_t>((state.displayStandard + 1) % kDisplayStandards);
+      state.displayStandard =
+          static_cast<uint16_t>((state.displayStandard + 1) % kDisplayStandards);
       break;
     case Action::NextDocumentStandard:
       state.documentStandard =
@@ -171,7 +172,7 @@ int16_t ViewerLoop(std::FILE* file, pc::FarBlock* index, uint16_t lineCount,
   while (!viewer.quit) {
     const uint8_t key = pc::ReadKey();
     if (key != 0) {
-      viewer.quit = key == kEsc;
+      viewer.quit = key == keys::kEsc;
       continue;
     }
     const KeyBinding* binding = FindBinding(pc::ReadKey());

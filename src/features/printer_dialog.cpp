@@ -1,5 +1,6 @@
 #include "features/printer_dialog.h"
 
+#include "app/keys.h"
 #include "app/records.h"
 #include "platform/pc.h"
 #include "screen/text_screen.h"
@@ -14,10 +15,6 @@ constexpr int16_t kChoices = 9;
 constexpr int16_t kFirstChoiceRow = 4;
 constexpr int16_t kChoiceCells = 29;
 constexpr uint16_t kDigitPauseMs = 500;
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kUp = 0x48;
-constexpr uint8_t kDown = 0x50;
 
 struct Dialog {
   int16_t topRow;
@@ -37,8 +34,9 @@ Dialog Place() {
 // the cells that are on it.
 void Paint(const Dialog& dialog, int16_t choice, bool selected) {
   if (dialog.whole) {
-    const auto origin = CellOffset(static_cast<uint16_t>(dialog.topRow),
-                                   static_cast<uint16_t>(dialog.firstColumn - 1), settings.screenColumns);
+    const auto origin =
+        CellOffset(static_cast<uint16_t>(dialog.topRow),
+                   static_cast<uint16_t>(dialog.firstColumn - 1), settings.screenColumns);
     if (selected) {
       HighlightMenuRow(origin, choice);
     } else {
@@ -49,9 +47,11 @@ void Paint(const Dialog& dialog, int16_t choice, bool selected) {
   const int32_t row = dialog.topRow + kFirstChoiceRow + choice;
   if (row < 0 || row > settings.textRows) return;
   const auto attribute = static_cast<uint8_t>(selected ? settings.selectionAttr : settings.barAttr);
-  for (int32_t column = dialog.firstColumn + 1; column <= dialog.firstColumn + kChoiceCells; ++column) {
+  for (int32_t column = dialog.firstColumn + 1; column <= dialog.firstColumn + kChoiceCells;
+       ++column) {
     if (column < 0 || column >= settings.screenColumns) continue;
-    SetCellAttribute(CellOffset(static_cast<uint16_t>(row), static_cast<uint16_t>(column), settings.screenColumns),
+    SetCellAttribute(CellOffset(static_cast<uint16_t>(row), static_cast<uint16_t>(column),
+                                settings.screenColumns),
                      attribute);
   }
 }
@@ -98,9 +98,9 @@ int16_t ChoosePrinterStandard(char* workBuffer) {
     const uint8_t key = pc::ReadKey();
     if (key == 0) {
       const uint8_t scanCode = pc::ReadKey();
-      const int16_t moved = scanCode == kUp && selected > 0              ? -1
-                            : scanCode == kDown && selected < kChoices - 1 ? 1
-                                                                           : 0;
+      const int16_t moved = scanCode == keys::kUp && selected > 0                ? -1
+                            : scanCode == keys::kDown && selected < kChoices - 1 ? 1
+                                                                                 : 0;
       if (moved != 0) {
         Paint(dialog, selected, false);
         selected = static_cast<int16_t>(selected + moved);
@@ -112,9 +112,9 @@ int16_t ChoosePrinterStandard(char* workBuffer) {
       Paint(dialog, selected, true);
       pc::Delay(kDigitPauseMs);
       return selected;
-    } else if (key == kEnter) {
+    } else if (key == keys::kEnter) {
       return selected;
-    } else if (key == kEsc) {
+    } else if (key == keys::kEsc) {
       return -1;
     }
   }

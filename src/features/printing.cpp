@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/keys.h"
 #include "app/records.h"
 #include "features/printer_dialog.h"
 #include "letters/letter_tables.h"
@@ -17,7 +18,6 @@ constexpr uint8_t kIoError = 0x08;
 constexpr uint8_t kSelected = 0x10;
 constexpr uint8_t kOutOfPaper = 0x20;
 constexpr uint8_t kFormFeed = 0x0C;
-constexpr uint8_t kEsc = 0x1B;
 // Latin 2: A9h is the letter e with ogonek.
 constexpr const char* kPrintingMessage = "Drukuj\xA9...    ";
 
@@ -32,7 +32,7 @@ uint8_t CallPrinter(uint8_t function, uint8_t byte, int16_t port) {
 // A key waiting is read: true for Esc; any other key is dropped. Nothing
 // is read when no key waits, so printing never waits for the keyboard.
 bool EscPressed() {
-  return pc::KeyPressed() && pc::ReadKey() == kEsc;
+  return pc::KeyPressed() && pc::ReadKey() == keys::kEsc;
 }
 
 // The progress message over the first cells of the status line, in the
@@ -75,7 +75,8 @@ Sent PrintBytes(std::FILE* file, int16_t standard) {
   if ((BiosPrinterStatus(settings.printerPort) & kSelected) == 0) return Sent::Stopped;
   char bytes[5];
   for (int next = std::fgetc(file); next != EOF; next = std::fgetc(file)) {
-    if ((BiosPrinterStatus(settings.printerPort) & (kIoError | kTimeOut)) != 0) return Sent::Stopped;
+    if ((BiosPrinterStatus(settings.printerPort) & (kIoError | kTimeOut)) != 0)
+      return Sent::Stopped;
     // A zero byte is printed like any other: the printout is the whole document.
     const auto byte = static_cast<uint8_t>(next);
     Translate(bytes, byte, standard);
@@ -93,9 +94,13 @@ Sent PrintBytes(std::FILE* file, int16_t standard) {
 
 }  // namespace
 
-uint8_t BiosPrinterWrite(uint8_t byte, int16_t port) { return CallPrinter(0x00, byte, port); }
+uint8_t BiosPrinterWrite(uint8_t byte, int16_t port) {
+  return CallPrinter(0x00, byte, port);
+}
 
-uint8_t BiosPrinterStatus(int16_t port) { return CallPrinter(0x02, 0, port); }
+uint8_t BiosPrinterStatus(int16_t port) {
+  return CallPrinter(0x02, 0, port);
+}
 
 int PrintDocument(std::FILE* file, int16_t standard) {
   const long position = std::ftell(file);

@@ -30,7 +30,8 @@ void ReadLeadingBytes(char* buffer, const pc::FarBlock* lineIndex, uint16_t line
 }  // namespace
 
 int16_t SearchDocument(const pc::FarBlock* lineIndex, int16_t startLine, std::FILE* file) {
-  auto* buffer = static_cast<char*>(pc::AllocateZeroed(static_cast<uint16_t>(settings.screenColumns + 1)));
+  auto* buffer =
+      static_cast<char*>(pc::AllocateZeroed(static_cast<uint16_t>(settings.screenColumns + 1)));
   if (buffer == nullptr) return -1;
   // An ASC screen shows every Polish letter as its plain letter, and the user
   // types what the screen shows: lines are matched as they are shown.

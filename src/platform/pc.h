@@ -41,8 +41,12 @@ struct Registers {
   const uint8_t* esBp = nullptr;  // ES:BP buffer pointer
 };
 
-constexpr uint8_t HighByte(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
-constexpr uint8_t LowByte(uint16_t word) { return static_cast<uint8_t>(word & 0xFFu); }
+constexpr uint8_t HighByte(uint16_t word) {
+  return static_cast<uint8_t>(word >> 8);
+}
+constexpr uint8_t LowByte(uint16_t word) {
+  return static_cast<uint8_t>(word & 0xFFu);
+}
 constexpr uint16_t MakeWord(uint8_t high, uint8_t low) {
   return static_cast<uint16_t>((high << 8) | low);
 }

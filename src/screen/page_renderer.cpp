@@ -11,7 +11,9 @@ namespace docview {
 namespace {
 
 // Stored in Latin 2: B3h is the bar, 98h the letter s with acute.
-constexpr const char* kStatusText = "% tekstu. \xB3 klawisze: Esc-wyj\x98" "cie , F1-pomoc  \xB3";
+constexpr const char* kStatusText =
+    "% tekstu. \xB3 klawisze: Esc-wyj\x98"
+    "cie , F1-pomoc  \xB3";
 constexpr const char* kFileLabel = "\xB3 Plik: ";
 constexpr char kArrow = '\x1A';
 constexpr uint8_t kTab = 0x09;
@@ -59,7 +61,8 @@ void DrawLine(const char* line, uint16_t row, const char* markStart, uint16_t ma
 }
 
 void PutPercentage(RowWriter& writer, uint16_t topLine, uint16_t lineCount, uint8_t attribute) {
-  uint32_t percent = 100u * (uint32_t{topLine} + settings.textRows) / (lineCount == 0 ? 1 : lineCount);
+  uint32_t percent =
+      100u * (uint32_t{topLine} + settings.textRows) / (lineCount == 0 ? 1 : lineCount);
   if (percent > 100) percent = 100;
   const uint32_t hundreds = percent / 100;
   const uint32_t tens = percent / 10 % 10;
@@ -105,9 +108,11 @@ void DrawPage(char* page, uint16_t topLine, uint16_t lineCount, const char* name
   for (uint16_t drawn = 0; drawn < rows && *line != '\0'; ++drawn) {
     const size_t length = std::strlen(line);
     if (state.displayStandard != state.documentStandard) {
-      ConvertLetters(line, LetterTables[state.documentStandard], LetterTables[state.displayStandard]);
+      ConvertLetters(line, LetterTables[state.documentStandard],
+                     LetterTables[state.displayStandard]);
     }
-    if (drawn == 0 && state.searchHit != 0 && markAsShown) markStart = std::strstr(line, state.searchText);
+    if (drawn == 0 && state.searchHit != 0 && markAsShown)
+      markStart = std::strstr(line, state.searchText);
     DrawLine(line, static_cast<uint16_t>(firstRow + drawn), drawn == 0 ? markStart : nullptr,
              markLength);
     line += length + 1;

@@ -2,25 +2,13 @@
 
 #include <cstring>
 
+#include "app/keys.h"
 #include "app/records.h"
 #include "platform/pc.h"
 
 namespace docview {
 
 namespace {
-
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kBackspace = 0x08;
-constexpr uint8_t kDelete = 0x7F;
-
-constexpr uint8_t kLeft = 0x4B;
-constexpr uint8_t kRight = 0x4D;
-constexpr uint8_t kHome = 0x47;
-constexpr uint8_t kEnd = 0x4F;
-constexpr uint8_t kIns = 0x52;
-constexpr uint8_t kDel = 0x53;
-constexpr uint8_t kCtrlDel = 0x93;
 
 // Single-line box characters of the PC character set.
 constexpr char kTopLeft = '\xDA';
@@ -30,7 +18,9 @@ constexpr char kBottomRight = '\xD9';
 constexpr char kHorizontal = '\xC4';
 constexpr char kVertical = '\xB3';
 
-bool IsControl(uint8_t key) { return key < 0x20 || key == kDelete; }
+bool IsControl(uint8_t key) {
+  return key < 0x20 || key == keys::kDelete;
+}
 
 // Writes `text` at (`column`, `row`) through the console, cut at the screen's
 // edges. The bottom-right cell is never written: the console would scroll the
@@ -70,7 +60,9 @@ struct Editor {
   bool overwrite;
 };
 
-int16_t Length(const Editor& editor) { return static_cast<int16_t>(std::strlen(editor.text)); }
+int16_t Length(const Editor& editor) {
+  return static_cast<int16_t>(std::strlen(editor.text));
+}
 
 void TypeCharacter(Editor& editor, char ch) {
   const int16_t length = Length(editor);
@@ -83,25 +75,25 @@ void TypeCharacter(Editor& editor, char ch) {
 
 void ExtendedKey(Editor& editor, uint8_t scanCode) {
   switch (scanCode) {
-    case kLeft:
+    case keys::kLeft:
       if (editor.position > 0) --editor.position;
       break;
-    case kRight:
+    case keys::kRight:
       if (editor.position < Length(editor)) ++editor.position;
       break;
-    case kHome:
+    case keys::kHome:
       editor.position = 0;
       break;
-    case kEnd:
+    case keys::kEnd:
       editor.position = Length(editor);
       break;
-    case kIns:
+    case keys::kIns:
       editor.overwrite = !editor.overwrite;
       break;
-    case kDel:
+    case keys::kDel:
       RemoveCharAt(editor.text, editor.position);
       break;
-    case kCtrlDel:
+    case keys::kCtrlDel:
       editor.text[0] = '\0';
       editor.position = 0;
       break;
@@ -165,13 +157,13 @@ int InputLine(char* target, int16_t maxLength, int16_t column, int16_t row) {
     const uint8_t key = pc::ReadKey();
     if (key == 0) {
       ExtendedKey(editor, pc::ReadKey());
-    } else if (key == kEnter) {
+    } else if (key == keys::kEnter) {
       std::memset(target, 0, static_cast<size_t>(maxLength));
       std::memcpy(target, text, static_cast<size_t>(Length(editor)));
       result = 1;
-    } else if (key == kEsc) {
+    } else if (key == keys::kEsc) {
       result = 0;
-    } else if (key == kBackspace) {
+    } else if (key == keys::kBackspace) {
       if (editor.position > 0) RemoveCharAt(text, --editor.position);
     } else if (!IsControl(key)) {
       TypeCharacter(editor, static_cast<char>(key));

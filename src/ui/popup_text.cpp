@@ -16,8 +16,9 @@ constexpr uint16_t kVersionCells = 4;   // "1.72"
 // Writes one popup cell unless it lies off the screen.
 void PutPopupCell(int32_t row, int32_t column, uint8_t character) {
   if (row < 0 || row > settings.textRows || column < 0 || column >= settings.screenColumns) return;
-  PutCell(CellOffset(static_cast<uint16_t>(row), static_cast<uint16_t>(column), settings.screenColumns),
-          character, static_cast<uint8_t>(settings.barAttr));
+  PutCell(
+      CellOffset(static_cast<uint16_t>(row), static_cast<uint16_t>(column), settings.screenColumns),
+      character, static_cast<uint8_t>(settings.barAttr));
 }
 
 }  // namespace
@@ -29,35 +30,44 @@ const char HelpText[] =
     // │                                                 │
     "\xB3\x1D\x20\x31\xB3\n"
     // │ docview - przeglądarka dokumentów, wersja <version>  │
-    "\xB3 docview - przegl\xA5" "darka dokument\xA2w, wersja \x1F  \xB3\n"
+    "\xB3 docview - przegl\xA5"
+    "darka dokument\xA2w, wersja \x1F  \xB3\n"
     // │                                                 │
     "\xB3\x1D\x20\x31\xB3\n"
     // │ Opis klawiszy sterujących:                      │
-    "\xB3 Opis klawiszy steruj\xA5" "cych:\x1D\x20\x16\xB3\n"
+    "\xB3 Opis klawiszy steruj\xA5"
+    "cych:\x1D\x20\x16\xB3\n"
     // │                                                 │
     "\xB3\x1D\x20\x31\xB3\n"
     // │ Esc,Alt-x - wyjście z programu                  │
-    "\xB3 Esc,Alt-x - wyj\x98" "cie z programu\x1D\x20\x12\xB3\n"
+    "\xB3 Esc,Alt-x - wyj\x98"
+    "cie z programu\x1D\x20\x12\xB3\n"
     // │ F1        - wyświetlenie tego okienka           │
     "\xB3 F1\x1D\x20\x08- wy\x98wietlenie tego okienka\x1D\x20\x0B\xB3\n"
     // │ (Shift)F4 - wybór standardu polskich liter      │
     "\xB3 (Shift)F4 - wyb\xA2r standardu polskich liter\x1D\x20\x06\xB3\n"
     // │ F5        - wydruk oglądanego dokumentu na LPT1 │
-    "\xB3 F5\x1D\x20\x08- wydruk ogl\xA5" "danego dokumentu na LPT1 \xB3\n"
+    "\xB3 F5\x1D\x20\x08- wydruk ogl\xA5"
+    "danego dokumentu na LPT1 \xB3\n"
     // │ F7        - wyszukiwanie                        │
     "\xB3 F7\x1D\x20\x08- wyszukiwanie\x1D\x20\x18\xB3\n"
     // │ Home      - powrót na początek dokumentu        │
     "\xB3 Home\x1D\x20\x06- powr\xA2t na pocz\xA5tek dokumentu\x1D\x20\x08\xB3\n"
     // │ End       - przejście na koniec dokumentu       │
-    "\xB3 End\x1D\x20\x07- przej\x98" "cie na koniec dokumentu\x1D\x20\x07\xB3\n"
+    "\xB3 End\x1D\x20\x07- przej\x98"
+    "cie na koniec dokumentu\x1D\x20\x07\xB3\n"
     // │ ↑         - przejście o jedną linię w górę      │
-    "\xB3 \x18\x1D\x20\x09- przej\x98" "cie o jedn\xA5 lini\xA9 w g\xA2r\xA9\x1D\x20\x06\xB3\n"
+    "\xB3 \x18\x1D\x20\x09- przej\x98"
+    "cie o jedn\xA5 lini\xA9 w g\xA2r\xA9\x1D\x20\x06\xB3\n"
     // │ ↓         - przejście o jedną linię w dół       │
-    "\xB3 \x19\x1D\x20\x09- przej\x98" "cie o jedn\xA5 lini\xA9 w d\xA2\x88\x1D\x20\x07\xB3\n"
+    "\xB3 \x19\x1D\x20\x09- przej\x98"
+    "cie o jedn\xA5 lini\xA9 w d\xA2\x88\x1D\x20\x07\xB3\n"
     // │ PageUp    - przejście o jedną stronę w górę     │
-    "\xB3 PageUp\x1D\x20\x04- przej\x98" "cie o jedn\xA5 stron\xA9 w g\xA2r\xA9\x1D\x20\x05\xB3\n"
+    "\xB3 PageUp\x1D\x20\x04- przej\x98"
+    "cie o jedn\xA5 stron\xA9 w g\xA2r\xA9\x1D\x20\x05\xB3\n"
     // │ PageDown  - przejście o jedną stronę w dół      │
-    "\xB3 PageDown  - przej\x98" "cie o jedn\xA5 stron\xA9 w d\xA2\x88\x1D\x20\x06\xB3\n"
+    "\xB3 PageDown  - przej\x98"
+    "cie o jedn\xA5 stron\xA9 w d\xA2\x88\x1D\x20\x06\xB3\n"
     // │                                                 │
     "\xB3\x1D\x20\x31\xB3\n"
     // │ Dowolny klawisz usuwa to okno.                  │
@@ -71,7 +81,8 @@ const char NotFoundText[] =
     // ┌─────────────────────────────────────────────────┐
     "\xDA\x1D\xC4\x31\xBF\n"
     // │     Nie znaleziono żadnego wystąpienia !!!      │
-    "\xB3     Nie znaleziono \xBE" "adnego wyst\xA5pienia !!!      \xB3\n"
+    "\xB3     Nie znaleziono \xBE"
+    "adnego wyst\xA5pienia !!!      \xB3\n"
     // └─────────────────────────────────────────────────┘
     "\xC0\x1D\xC4\x31\xD9\n";
 

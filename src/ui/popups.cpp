@@ -1,15 +1,12 @@
 #include "ui/popups.h"
 
+#include "app/keys.h"
 #include "platform/pc.h"
 #include "ui/popup_text.h"
 
 namespace docview {
 
-namespace {
-
-constexpr uint8_t kEsc = 0x1B;
-
-}  // namespace
+namespace {}  // namespace
 
 void ShowHelpPopup(char* workBuffer) {
   DrawPopupText(HelpText, workBuffer, PopupTopRow(kHelpShape), PopupFirstColumn(kHelpShape), true);
@@ -26,7 +23,7 @@ void HelpCommand(char* pageBuffer) {
   }
   const uint8_t key = pc::ReadKey();
   // For an extended key the 0 goes back; its scan code is still waiting.
-  if (key != kEsc) pc::UngetKey(key);
+  if (key != keys::kEsc) pc::UngetKey(key);
 }
 
 }  // namespace docview

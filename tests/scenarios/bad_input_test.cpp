@@ -32,12 +32,7 @@ struct InputCase {
 
 std::string ThePath(const TempFile& file) { return file.path(); }
 
-std::string Numbered(int count) {
-  std::string text;
-  text.reserve(static_cast<size_t>(count) * 12);
-  for (int i = 0; i < count; ++i) text += "w" + std::to_string(i) + "\r\n";
-  return text;
-}
+std::string Numbered(int count) { return testing_support::NumberedLines(count, "w"); }
 
 TEST(BadInput, Catalogue) {
   const std::vector<InputCase> cases = {

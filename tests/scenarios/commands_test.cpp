@@ -16,11 +16,7 @@ using testing_support::Row;
 using testing_support::RunDocview;
 using testing_support::TempFile;
 
-std::string Lines(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\r\n";
-  return text;
-}
+std::string Lines(int count) { return testing_support::NumberedLines(count); }
 
 std::string Repeat(const std::string& unit, int count) {
   std::string out;

@@ -19,11 +19,7 @@ using testing_support::RunDocview;
 using testing_support::TempFile;
 
 // "line 0" CR LF ... "line n-1", the last without a line end.
-std::string Lines(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + (i + 1 < count ? "\r\n" : "");
-  return text;
-}
+std::string Lines(int count) { return testing_support::NumberedLines(count, "line ", false); }
 
 // The character codes of a row, as hex, from `first` for `count` cells.
 std::string Chars(const sim::Screen& screen, uint16_t row, uint16_t first, uint16_t count) {

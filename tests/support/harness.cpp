@@ -39,6 +39,16 @@ std::string ReadFile(const std::string& path) {
   return buffer.str();
 }
 
+std::string NumberedLines(int count, const std::string& prefix, bool endLast) {
+  std::string text;
+  text.reserve(static_cast<size_t>(count) * (prefix.size() + 8));
+  for (int i = 0; i < count; ++i) {
+    text += prefix + std::to_string(i);
+    if (endLast || i + 1 < count) text += "\r\n";
+  }
+  return text;
+}
+
 void WriteFile(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
@@ -51,7 +61,9 @@ sim::SimOptions Options(std::vector<std::string> arguments, std::string keys) {
   return options;
 }
 
-sim::SimResult RunDocview(const sim::SimOptions& options) { return sim::RunSimulation(options); }
+sim::SimResult RunDocview(const sim::SimOptions& options) {
+  return sim::RunSimulation(options);
+}
 
 std::string Row(const sim::Screen& screen, uint16_t row) {
   std::string text = screen.TextRow(row);

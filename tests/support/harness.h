@@ -26,6 +26,9 @@ class TempFile {
 };
 
 std::string ReadFile(const std::string& path);
+// "line 0" CR LF "line 1" CR LF ... for `count` lines; the last one without
+// its line end when `endLast` is false.
+std::string NumberedLines(int count, const std::string& prefix = "line ", bool endLast = true);
 void WriteFile(const std::string& path, const std::string& contents);
 
 // Options for a run: the document arguments and keys, on an 80 x 25 colour

@@ -13,6 +13,7 @@ struct NamedKeyRow {
 };
 
 // name, character, scan code
+// clang-format off
 constexpr std::array<NamedKeyRow, 27> kNamedKeys = {{
     {"Esc", 0x1B, 0x01},
     {"Enter", 0x0D, 0x1C},
@@ -42,6 +43,7 @@ constexpr std::array<NamedKeyRow, 27> kNamedKeys = {{
     {"ShiftF4", 0x00, 0x57},
     {"AltX", 0x00, 0x2D},
 }};
+// clang-format on
 
 bool ParseHexByte(const std::string& text, uint8_t& value) {
   if (text.size() != 4 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
@@ -89,7 +91,9 @@ bool DecodeUtf8(const std::string& text, size_t& at, char32_t& character) {
   return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // A quoted text starting at `at` (on the opening quote); \" and \\ escape.
 bool ParseQuoted(const std::string& script, size_t& at, std::u32string& text, std::string& error) {

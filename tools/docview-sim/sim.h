@@ -19,8 +19,8 @@ struct SimOptions {
   std::string printerStatus = "90";
   std::string printerWrite = "90";
   uint32_t memoryLimitBytes = 640 * 1024;
-  std::string pngPrefix;       // empty: no pictures
-  std::string outPath;         // empty: standard output
+  std::string pngPrefix;                      // empty: no pictures
+  std::string outPath;                        // empty: standard output
   std::vector<std::string> programArguments;  // after the program name
 };
 

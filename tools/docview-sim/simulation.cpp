@@ -58,7 +58,9 @@ Screen Capture(const emu::Machine& machine) {
 class ScriptedFrontend : public emu::Frontend {
  public:
   ScriptedFrontend(std::vector<ScriptItem> items, Answers status, Answers writes, SimResult& result)
-      : items_(std::move(items)), status_(std::move(status)), writes_(std::move(writes)),
+      : items_(std::move(items)),
+        status_(std::move(status)),
+        writes_(std::move(writes)),
         result_(result) {}
 
   void Attach(emu::Machine* machine, std::jmp_buf* endOfKeys) {
@@ -70,9 +72,8 @@ class ScriptedFrontend : public emu::Frontend {
     while (true) {
       if (textAt_ < typing_.size()) {
         const char32_t character = typing_[textAt_++];
-        const int16_t code = character < 0x80
-                                 ? static_cast<int16_t>(character)
-                                 : emu::CodeForCharacter(machine_->adapter, character);
+        const int16_t code = character < 0x80 ? static_cast<int16_t>(character)
+                                              : emu::CodeForCharacter(machine_->adapter, character);
         if (code < 0) continue;  // no glyph draws it: the keyboard cannot type it
         key = {static_cast<uint8_t>(code), 0};
         return true;
@@ -140,8 +141,7 @@ std::string OwnExecutable() {
 
 // Runs the program with its standard output captured; returns its status,
 // or nothing when the keys ran out first.
-void RunProgram(const std::vector<const char*>& argv, std::jmp_buf& endOfKeys,
-                SimResult& result) {
+void RunProgram(const std::vector<const char*>& argv, std::jmp_buf& endOfKeys, SimResult& result) {
   if (setjmp(endOfKeys) == 0) {
     result.exitStatus = docview::DocviewMain(static_cast<int>(argv.size()), argv.data());
   } else {
@@ -159,7 +159,9 @@ uint8_t Screen::AttributeAt(uint16_t row, uint16_t column) const {
   return attributes[size_t{row} * columns + column];
 }
 
-std::string Screen::TextRow(uint16_t row) const { return Utf8(text[row]); }
+std::string Screen::TextRow(uint16_t row) const {
+  return Utf8(text[row]);
+}
 
 bool CheckKeyScript(const std::string& script, std::string& error) {
   std::vector<ScriptItem> items;

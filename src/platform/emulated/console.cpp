@@ -9,12 +9,6 @@ namespace pc {
 
 namespace {
 
-emu::Machine& Use() {
-  emu::Machine& machine = emu::CurrentMachine();
-  machine.console.idlePolls = 0;
-  return machine;
-}
-
 void Bios(emu::Machine& machine, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
   Registers regs;
   regs.ax = ax;
@@ -25,7 +19,8 @@ void Bios(emu::Machine& machine, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t
 }
 
 void SetCursor(emu::Machine& machine, uint16_t row, uint16_t column) {
-  Bios(machine, 0x0200, 0x0000, 0, MakeWord(static_cast<uint8_t>(row), static_cast<uint8_t>(column)));
+  Bios(machine, 0x0200, 0x0000, 0,
+       MakeWord(static_cast<uint8_t>(row), static_cast<uint8_t>(column)));
 }
 
 void WriteCell(emu::Machine& machine, uint16_t row, uint16_t column, uint8_t character) {
@@ -47,7 +42,7 @@ bool FetchKey(emu::Machine& machine, bool wait) {
 }  // namespace
 
 void SetCursorShape(CursorShape shape) {
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   const bool mono = machine.adapter.mode == emu::kMonoMode;
   uint16_t type = 0x2000;
   if (shape == CursorShape::Underline) type = mono ? 0x0B0C : 0x0607;
@@ -55,24 +50,28 @@ void SetCursorShape(CursorShape shape) {
   Bios(machine, 0x0100, 0, type, 0);
 }
 
-uint8_t TextAttribute() { return Use().console.attribute; }
+uint8_t TextAttribute() {
+  return emu::MachineInUse().console.attribute;
+}
 
-void SetTextAttribute(uint8_t attribute) { Use().console.attribute = attribute; }
+void SetTextAttribute(uint8_t attribute) {
+  emu::MachineInUse().console.attribute = attribute;
+}
 
 void SetTextBackground(uint8_t colour) {
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   machine.console.attribute =
       static_cast<uint8_t>((machine.console.attribute & 0x8F) | ((colour & 0x07) << 4));
 }
 
 void SetTextColour(uint8_t colour) {
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   machine.console.attribute =
       static_cast<uint8_t>((machine.console.attribute & 0x70) | (colour & 0x8F));
 }
 
 void GotoXY(int16_t column, int16_t row) {
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   if (column < 1 || row < 1 || column > machine.adapter.columns || row > machine.adapter.rows) {
     return;
   }
@@ -80,7 +79,7 @@ void GotoXY(int16_t column, int16_t row) {
 }
 
 void PutString(const char* text) {
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   const uint16_t rows = machine.adapter.rows;
   const uint16_t columns = machine.adapter.columns;
   uint16_t row = emu::CursorRow(machine);
@@ -118,7 +117,7 @@ void PutString(const char* text) {
 }
 
 uint8_t ReadKey() {
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   emu::Console& console = machine.console;
   if (console.ungotKey >= 0) {
     const auto key = static_cast<uint8_t>(console.ungotKey);
@@ -154,10 +153,12 @@ bool KeyPressed() {
   return false;
 }
 
-void UngetKey(uint8_t key) { Use().console.ungotKey = key; }
+void UngetKey(uint8_t key) {
+  emu::MachineInUse().console.ungotKey = key;
+}
 
 void Delay(uint16_t milliseconds) {
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   machine.frontend.Present();
   machine.frontend.Pause(milliseconds);
   machine.elapsedMs += milliseconds;

@@ -29,8 +29,7 @@ void InitialiseBiosData(Machine& machine) {
   Adapter& adapter = machine.adapter;
   machine.memory[LinearAddress(kBiosDataSegment, bda::kVideoMode)] = adapter.mode;
   WriteBdaWord(machine, bda::kColumns, adapter.columns);
-  WriteBdaWord(machine, bda::kPageSize,
-               static_cast<uint16_t>(adapter.rows * adapter.columns * 2u));
+  WriteBdaWord(machine, bda::kPageSize, static_cast<uint16_t>(adapter.rows * adapter.columns * 2u));
   WriteBdaWord(machine, bda::kPageOffset, 0);
   WriteBdaWord(machine, bda::kCursorPositions, 0);
   const bool mono = adapter.mode == kMonoMode;
@@ -76,11 +75,19 @@ Machine::~Machine() {
   if (current == this) current = nullptr;
 }
 
-void SetCurrentMachine(Machine* machine) { current = machine; }
+void SetCurrentMachine(Machine* machine) {
+  current = machine;
+}
 
 Machine& CurrentMachine() {
   if (current == nullptr) Fault("no machine is running");
   return *current;
+}
+
+Machine& MachineInUse() {
+  Machine& machine = CurrentMachine();
+  machine.console.idlePolls = 0;
+  return machine;
 }
 
 uint32_t LinearAddress(uint16_t segment, uint16_t offset) {

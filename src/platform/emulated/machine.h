@@ -35,18 +35,18 @@ constexpr uint8_t kColourMode = 3;
 namespace bda {
 constexpr uint16_t kKeyboardHead = 0x1A;
 constexpr uint16_t kKeyboardTail = 0x1C;
-constexpr uint16_t kKeyboardBuffer = 0x1E;     // 16 words, to 3Dh
+constexpr uint16_t kKeyboardBuffer = 0x1E;  // 16 words, to 3Dh
 constexpr uint16_t kKeyboardBufferEnd = 0x3E;
 constexpr uint16_t kVideoMode = 0x49;
-constexpr uint16_t kColumns = 0x4A;            // word
-constexpr uint16_t kPageSize = 0x4C;           // word, bytes
-constexpr uint16_t kPageOffset = 0x4E;         // word
-constexpr uint16_t kCursorPositions = 0x50;    // 8 words: column, row per page
-constexpr uint16_t kCursorType = 0x60;         // word: end line, start line
+constexpr uint16_t kColumns = 0x4A;          // word
+constexpr uint16_t kPageSize = 0x4C;         // word, bytes
+constexpr uint16_t kPageOffset = 0x4E;       // word
+constexpr uint16_t kCursorPositions = 0x50;  // 8 words: column, row per page
+constexpr uint16_t kCursorType = 0x60;       // word: end line, start line
 constexpr uint16_t kActivePage = 0x62;
-constexpr uint16_t kCrtcPort = 0x63;           // word
+constexpr uint16_t kCrtcPort = 0x63;  // word
 constexpr uint16_t kRowsMinusOne = 0x84;
-constexpr uint16_t kCharHeight = 0x85;         // word
+constexpr uint16_t kCharHeight = 0x85;  // word
 }  // namespace bda
 
 // Printer status bits of int 17h.
@@ -75,7 +75,7 @@ class Frontend {
   // The program is about to wait for a key or for time: show the screen.
   virtual void Present() {}
   virtual void Pause(uint16_t milliseconds) = 0;
-  virtual uint8_t PrinterStatus(uint16_t port) = 0;            // int 17h 02h: AH
+  virtual uint8_t PrinterStatus(uint16_t port) = 0;               // int 17h 02h: AH
   virtual uint8_t PrinterWrite(uint16_t port, uint8_t byte) = 0;  // int 17h 00h: AH
 };
 
@@ -110,9 +110,9 @@ struct BiosCall {
 
 struct Console {
   uint8_t attribute = 0x07;
-  int16_t ungotKey = -1;      // the key pushed back, or -1
-  int16_t pendingScan = -1;   // scan code owed after a 0 byte, or -1
-  uint32_t idlePolls = 0;     // key-pressed tests in a row that found nothing
+  int16_t ungotKey = -1;     // the key pushed back, or -1
+  int16_t pendingScan = -1;  // scan code owed after a 0 byte, or -1
+  uint32_t idlePolls = 0;    // key-pressed tests in a row that found nothing
 };
 
 // After this many key-pressed tests in a row that find nothing, with no other
@@ -144,6 +144,9 @@ struct Machine {
 // The machine that the pc.h services act on; null between runs.
 void SetCurrentMachine(Machine* machine);
 Machine& CurrentMachine();
+// The current machine for a service call other than a key-pressed test:
+// the program is doing something besides polling the keyboard.
+Machine& MachineInUse();
 
 uint32_t LinearAddress(uint16_t segment, uint16_t offset);
 uint16_t ActiveTextSegment(const Machine& machine);

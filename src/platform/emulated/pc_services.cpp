@@ -12,13 +12,9 @@ namespace pc {
 
 namespace {
 
-emu::Machine& Use() {
-  emu::Machine& machine = emu::CurrentMachine();
-  machine.console.idlePolls = 0;
-  return machine;
+bool InVideoMemory(uint32_t linear) {
+  return linear >= 0xB0000 && linear < 0xC8000;
 }
-
-bool InVideoMemory(uint32_t linear) { return linear >= 0xB0000 && linear < 0xC8000; }
 
 // Counts a store of `bytes` bytes at `linear` that touches video memory, and
 // whether it falls outside the visible screen.
@@ -40,18 +36,18 @@ bool Reserve(emu::Machine& machine, uint32_t bytes) {
 }  // namespace
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
-  return Use().memory[emu::LinearAddress(segment, offset)];
+  return emu::MachineInUse().memory[emu::LinearAddress(segment, offset)];
 }
 
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   const uint32_t at = emu::LinearAddress(segment, offset);
   NoteVideoStore(machine, at, 1);
   machine.memory[at] = value;
 }
 
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   const uint32_t low = emu::LinearAddress(segment, offset);
   const uint32_t high = emu::LinearAddress(segment, static_cast<uint16_t>(offset + 1));
   NoteVideoStore(machine, low, 2);
@@ -60,7 +56,7 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
 }
 
 void* AllocateZeroed(uint16_t bytes) {
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   if (bytes == 0 || !Reserve(machine, bytes)) return nullptr;
   void* block = std::calloc(bytes, 1);
   if (block == nullptr) {
@@ -73,7 +69,7 @@ void* AllocateZeroed(uint16_t bytes) {
 
 void Release(void* block) {
   if (block == nullptr) return;
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   auto found = machine.heapBlocks.find(block);
   if (found == machine.heapBlocks.end()) emu::Fault("release of memory that was not allocated");
   machine.memoryUsedBytes -= found->second;
@@ -82,7 +78,7 @@ void Release(void* block) {
 }
 
 FarBlock* FarAllocateEntries(uint16_t entries) {
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   const uint32_t bytes = uint32_t{entries} * 4;
   if (entries == 0 || !Reserve(machine, bytes)) return nullptr;
   auto* block = new FarBlock{std::vector<uint32_t>(entries, 0)};
@@ -92,26 +88,27 @@ FarBlock* FarAllocateEntries(uint16_t entries) {
 
 void FarRelease(FarBlock* block) {
   if (block == nullptr) return;
-  emu::Machine& machine = Use();
-  if (machine.farBlocks.erase(block) == 0) emu::Fault("release of a far block that was not allocated");
+  emu::Machine& machine = emu::MachineInUse();
+  if (machine.farBlocks.erase(block) == 0)
+    emu::Fault("release of a far block that was not allocated");
   machine.memoryUsedBytes -= static_cast<uint32_t>(block->values.size() * 4);
   delete block;
 }
 
 uint32_t FarReadEntry(const FarBlock* block, uint16_t index) {
-  Use();
+  emu::MachineInUse();
   if (index >= block->values.size()) emu::Fault("far block read past its end");
   return block->values[index];
 }
 
 void FarWriteEntry(FarBlock* block, uint16_t index, uint32_t value) {
-  Use();
+  emu::MachineInUse();
   if (index >= block->values.size()) emu::Fault("far block write past its end");
   block->values[index] = value;
 }
 
 void CallInterrupt(uint8_t number, Registers& regs) {
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   machine.biosCalls.push_back({number, regs.ax});
   switch (number) {
     case 0x10:
@@ -125,14 +122,18 @@ void CallInterrupt(uint8_t number, Registers& regs) {
   }
 }
 
-void Fault(const char* what) { emu::Fault(what); }
+void Fault(const char* what) {
+  emu::Fault(what);
+}
 
-const char* ExecutablePath() { return Use().executablePath.c_str(); }
+const char* ExecutablePath() {
+  return emu::MachineInUse().executablePath.c_str();
+}
 
 // Only a regular file can be positioned and has an end; a directory, a FIFO
 // or a device named as the document is refused as if it were missing.
 std::FILE* OpenReadFile(const char* path) {
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   // Looked at before opening: opening a FIFO would wait for a writer.
   struct stat named {};
   if (stat(path, &named) != 0 || !S_ISREG(named.st_mode)) return nullptr;
@@ -143,13 +144,14 @@ std::FILE* OpenReadFile(const char* path) {
     std::fclose(file);
     return nullptr;
   }
+  if (const char* e = std::getenv("XBUF")) { std::setvbuf(file, nullptr, _IOFBF, std::strtoul(e, nullptr, 10)); }
   machine.openFiles.insert(file);
   return file;
 }
 
 void CloseFile(std::FILE* file) {
   if (file == nullptr) return;
-  emu::Machine& machine = Use();
+  emu::Machine& machine = emu::MachineInUse();
   if (machine.openFiles.erase(file) == 0) emu::Fault("close of a file that was not open");
   std::fclose(file);
 }

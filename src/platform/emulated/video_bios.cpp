@@ -16,8 +16,9 @@ using pc::MakeWord;
 
 void SetCell(Machine& machine, uint16_t row, uint16_t column, uint8_t character,
              uint8_t attribute) {
-  const uint32_t at = LinearAddress(ActiveTextSegment(machine),
-                                    static_cast<uint16_t>((row * machine.adapter.columns + column) * 2));
+  const uint32_t at =
+      LinearAddress(ActiveTextSegment(machine),
+                    static_cast<uint16_t>((row * machine.adapter.columns + column) * 2));
   machine.memory[at] = character;
   machine.memory[at + 1] = attribute;
 }
@@ -25,7 +26,8 @@ void SetCell(Machine& machine, uint16_t row, uint16_t column, uint8_t character,
 void CopyCell(Machine& machine, uint16_t toRow, uint16_t fromRow, uint16_t column) {
   const uint16_t segment = ActiveTextSegment(machine);
   const uint16_t columns = machine.adapter.columns;
-  const uint32_t from = LinearAddress(segment, static_cast<uint16_t>((fromRow * columns + column) * 2));
+  const uint32_t from =
+      LinearAddress(segment, static_cast<uint16_t>((fromRow * columns + column) * 2));
   const uint32_t to = LinearAddress(segment, static_cast<uint16_t>((toRow * columns + column) * 2));
   machine.memory[to] = machine.memory[from];
   machine.memory[to + 1] = machine.memory[from + 1];
@@ -119,7 +121,7 @@ void VideoBios(Machine& machine, pc::Registers& regs) {
                          LowByte(regs.bx));
       break;
     }
-    case 0x11: {  // character generator
+    case 0x11: {                         // character generator
       if (!adapter.fontServices) break;  // a CGA or MDA BIOS leaves the registers alone
       switch (LowByte(regs.ax)) {
         case 0x00:  // load user font
