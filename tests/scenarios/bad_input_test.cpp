@@ -1,9 +1,8 @@
 // Bad input, one row a case: what docview does with files that are not
 // documents, extreme documents, files that change while they are shown, and
 // screens too small or too large for its dialogs.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -30,14 +29,19 @@ struct InputCase {
   std::string statusRow;  // what the status row starts with
 };
 
-std::string ThePath(const TempFile& file) { return file.path(); }
+std::string ThePath(const TempFile& file) {
+  return file.path();
+}
 
-std::string Numbered(int count) { return testing_support::NumberedLines(count, "w"); }
+std::string Numbered(int count) {
+  return testing_support::NumberedLines(count, "w");
+}
 
 TEST(BadInput, Catalogue) {
   const std::vector<InputCase> cases = {
       {"a directory", [](const TempFile& f) { return f.directory(); }, "", "Esc", 254, "-", ""},
-      {"/dev/zero", [](const TempFile&) { return std::string("/dev/zero"); }, "", "Esc", 254, "-", ""},
+      {"/dev/zero", [](const TempFile&) { return std::string("/dev/zero"); }, "", "Esc", 254, "-",
+       ""},
       {"a FIFO",
        [](const TempFile& f) {
          const std::string fifo = f.directory() + "/fifo";
@@ -45,18 +49,20 @@ TEST(BadInput, Catalogue) {
          return fifo;
        },
        "", "Esc", 254, "-", ""},
-      {"a missing file", [](const TempFile& f) { return f.directory() + "/nie-ma.txt"; }, "", "Esc", 254, "-", ""},
+      {"a missing file", [](const TempFile& f) { return f.directory() + "/nie-ma.txt"; }, "", "Esc",
+       254, "-", ""},
       {"an empty file", ThePath, "", "snap Esc", 0, "", " 100% tekstu."},
       {"one byte", ThePath, "x", "snap Esc", 0, "x", " 100% tekstu."},
-      {"1 MB of zero bytes: one line of blanks", ThePath, std::string(1 << 20, '\0'), "End snap Esc", 0, "",
+      {"1 MB of zero bytes: one line of blanks", ThePath, std::string(1 << 20, '\0'),
+       "End snap Esc", 0, "", " 100% tekstu."},
+      {"a 20 MB line without a line feed", ThePath, std::string(20 << 20, 'L'),
+       "End F7 \"zzz\" Enter snap Esc", 0, std::string(80, 'L'), " 100% tekstu."},
+      {"200,000 lines: the first 12000", ThePath, Numbered(200000), "End snap Esc", 0, "w11976",
        " 100% tekstu."},
-      {"a 20 MB line without a line feed", ThePath, std::string(20 << 20, 'L'), "End F7 \"zzz\" Enter snap Esc", 0,
-       std::string(80, 'L'), " 100% tekstu."},
-      {"200,000 lines: the first 12000", ThePath, Numbered(200000), "End snap Esc", 0, "w11976", " 100% tekstu."},
-      {"CR-only line ends: one line", ThePath, "jeden\rdwa\rtrzy\r", "snap Esc", 0, "jeden\u266Adwa\u266Atrzy\u266A",
-       " 100% tekstu."},
-      {"terminal escape sequences show as pictures", ThePath, "\x1B[31mred\x1B]0;title\x07\x1B[2J", "snap Esc", 0,
-       "\u2190[31mred\u2190]0;title\u2022\u2190[2J", " 100% tekstu."},
+      {"CR-only line ends: one line", ThePath, "jeden\rdwa\rtrzy\r", "snap Esc", 0,
+       "jeden\u266Adwa\u266Atrzy\u266A", " 100% tekstu."},
+      {"terminal escape sequences show as pictures", ThePath, "\x1B[31mred\x1B]0;title\x07\x1B[2J",
+       "snap Esc", 0, "\u2190[31mred\u2190]0;title\u2022\u2190[2J", " 100% tekstu."},
   };
   for (const InputCase& c : cases) {
     TempFile file(c.contents);
@@ -84,9 +90,9 @@ struct GeometryCase {
 TEST(BadInput, DialogsOnSmallAndLargeScreens) {
   const GeometryCase geometries[] = {{10, 3}, {40, 25}, {255, 100}, {1, 2}};
   const char* const scripts[] = {
-      "F1 snap Esc Esc",                         // help popup
-      "F5 snap Esc Esc",                         // printer dialog
-      "F5 0x39 snap Esc Esc",                    // printing message, stopped
+      "F1 snap Esc Esc",                           // help popup
+      "F5 snap Esc Esc",                           // printer dialog
+      "F5 0x39 snap Esc Esc",                      // printing message, stopped
       "F7 snap \"wiersz\" Enter snap F7 Esc Esc",  // search dialog, a hit, not found
   };
   TempFile doc(Numbered(300) + "wiersz 300\r\n");
@@ -96,7 +102,8 @@ TEST(BadInput, DialogsOnSmallAndLargeScreens) {
       options.adapter.columns = g.columns;
       options.adapter.rows = g.rows;
       const sim::SimResult result = RunDocview(options);
-      const std::string name = std::to_string(g.columns) + "x" + std::to_string(g.rows) + " " + keys;
+      const std::string name =
+          std::to_string(g.columns) + "x" + std::to_string(g.rows) + " " + keys;
       EXPECT_EQ(result.offscreenWrites, 0u) << name;
       EXPECT_EQ(result.exitStatus, 0) << name;
       EXPECT_FALSE(result.screens.empty()) << name;
@@ -162,9 +169,9 @@ TEST(BadInput, FileTruncatedWhileShown) {
   // The indexed lines lie beyond a line larger than any read buffer, so the
   // reads after the change reach the file.
   const std::string contents = "start\r\n" + std::string(8 << 20, 'x') + "\r\n" + Numbered(12000);
-  const std::vector<std::string> rows = ViewWhileChanging(
-      contents, [](const std::string& path) { truncate(path.c_str(), 1000); },
-      {kEnd, kF7, {'k', 0}, kEnter, kHome});
+  const std::vector<std::string> rows =
+      ViewWhileChanging(contents, [](const std::string& path) { truncate(path.c_str(), 1000); },
+                        {kEnd, kF7, {'k', 0}, kEnter, kHome});
   ASSERT_GE(rows.size(), 3u);
   EXPECT_EQ(rows[0], "start");
   EXPECT_EQ(rows[1], "") << "End: lines past the new end of the file show as blanks";
@@ -174,7 +181,9 @@ TEST(BadInput, FileTruncatedWhileShown) {
 TEST(BadInput, FileGrownWhileShown) {
   const std::vector<std::string> rows = ViewWhileChanging(
       "pierwszy\r\ndrugi\r\n",
-      [](const std::string& path) { testing_support::WriteFile(path, "pierwszy\r\ndrugi\r\n" + Numbered(100000)); },
+      [](const std::string& path) {
+        testing_support::WriteFile(path, "pierwszy\r\ndrugi\r\n" + Numbered(100000));
+      },
       {kEnd, kHome});
   EXPECT_EQ(rows.back(), "pierwszy") << "the lines indexed at start-up are shown";
 }

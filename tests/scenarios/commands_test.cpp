@@ -16,7 +16,9 @@ using testing_support::Row;
 using testing_support::RunDocview;
 using testing_support::TempFile;
 
-std::string Lines(int count) { return testing_support::NumberedLines(count); }
+std::string Lines(int count) {
+  return testing_support::NumberedLines(count);
+}
 
 std::string Repeat(const std::string& unit, int count) {
   std::string out;
@@ -70,7 +72,8 @@ TEST(HelpPopup, RowsPlacedOnEightyByTwentyFiveAndFifty) {
     const sim::Screen screen = View(Lines(100), "F1 snap Esc Esc", {}, rows).screens[0];
     for (uint16_t i = 0; i < 21; ++i) {
       EXPECT_EQ(Cells(screen, top + i, 15, 51), kHelpRows[i]) << rows << " rows, popup row " << i;
-      EXPECT_EQ(Attrs(screen, top + i, 15, 51), Repeat("5F", 51)) << rows << " rows, popup row " << i;
+      EXPECT_EQ(Attrs(screen, top + i, 15, 51), Repeat("5F", 51))
+          << rows << " rows, popup row " << i;
       // The page around the popup stays as it was.
       EXPECT_EQ(screen.AttributeAt(top + i, 14), 0x1E);
       EXPECT_EQ(screen.AttributeAt(top + i, 66), 0x1E);
@@ -83,7 +86,8 @@ TEST(HelpPopup, RowsPlacedOnEightyByTwentyFiveAndFifty) {
 TEST(HelpPopup, SameTextTwiceAndKeysAfterIt) {
   const sim::SimResult result = View(Lines(100), "F1 snap Esc snap F1 snap PgDn snap Esc");
   ASSERT_EQ(result.screens.size(), 4u);
-  EXPECT_EQ(result.screens[0].characters, result.screens[2].characters) << "never converted in place";
+  EXPECT_EQ(result.screens[0].characters, result.screens[2].characters)
+      << "never converted in place";
   EXPECT_EQ(Row(result.screens[1], 1), "line 1") << "Esc only closes it, with a redraw";
   EXPECT_EQ(Row(result.screens[3], 0), "line 24") << "PageDown closes it and pages down";
   EXPECT_EQ(Row(result.screens[3], 1), "line 25");
@@ -125,7 +129,8 @@ TEST(Search, TheHitIsMarkedOnceInTheBarAttribute) {
   const sim::SimResult result = View(SearchDocument(), "F7 \"foo\" Enter snap Down Up snap Esc");
   const sim::Screen& hit = result.screens[0];
   EXPECT_EQ(Attrs(hit, 0, 0, 11), Repeat("1E", 7) + Repeat("5F", 3) + "1E");
-  EXPECT_EQ(Attrs(result.screens[1], 0, 0, 11), Repeat("1E", 11)) << "the next drawing shows no mark";
+  EXPECT_EQ(Attrs(result.screens[1], 0, 0, 11), Repeat("1E", 11))
+      << "the next drawing shows no mark";
 }
 
 TEST(Search, ANewTextStartsFromTheTop) {
@@ -134,10 +139,32 @@ TEST(Search, ANewTextStartsFromTheTop) {
   EXPECT_EQ(Row(result.screens[0], 0), "line 2 bar");
 }
 
+TEST(Search, AHitNearTheEnd) {
+  std::string text = Lines(98) + "line 98 needle\r\nline 99";
+  const sim::SimResult result = View(text, "F7 \"needle\" Enter snap Down snap PgDn snap Esc");
+  ASSERT_EQ(result.screens.size(), 3u);
+  EXPECT_EQ(Row(result.screens[0], 0), "line 98 needle");
+  EXPECT_EQ(Row(result.screens[0], 1), "line 99");
+  EXPECT_EQ(Row(result.screens[0], 2), "") << "rows past the end are blank";
+  EXPECT_EQ(result.screens[1].videoStores, result.screens[0].videoStores) << "Down does nothing";
+  EXPECT_EQ(Row(result.screens[2], 0), "line 76") << "PageDown goes back to the last full page";
+}
+
+TEST(Search, ANewTextRightAfterAHitStartsAtTheSecondLine) {
+  const std::string text = "alpha\r\nbeta\r\nbeta\r\n";
+  // With no hit on screen the first line is examined ...
+  EXPECT_EQ(Row(View(text, "F7 \"alpha\" Enter snap Esc").screens[0], 0), "alpha");
+  // ... but right after a hit the search begins after the top line, which a
+  // new text sets to the first line: alpha is not found again.
+  const sim::SimResult result = View(text, "F7 \"beta\" Enter F7 CtrlDel \"alpha\" Enter snap Esc");
+  EXPECT_EQ(result.pauses.size(), 1u);
+  EXPECT_EQ(Row(result.screens[0], 0), "alpha") << "the view went to the top all the same";
+}
+
 struct SearchCase {
   const char* name;
   std::string document;
-  std::string keys;    // typed into the dialog
+  std::string keys;  // typed into the dialog
   bool found;
   const char* topRow;  // row 0 afterwards
 };
@@ -145,12 +172,14 @@ struct SearchCase {
 TEST(Search, WhatCountsAsAMatch) {
   const std::vector<SearchCase> cases = {
       {"a match in the top line itself", "needle\r\nx\r\n", "\"needle\"", true, "needle"},
-      {"only the first 80 bytes count", "x\r\n" + std::string(78, '.') + "abcde\r\n", "\"abcde\"", false, "x"},
+      {"only the first 80 bytes count", "x\r\n" + std::string(78, '.') + "abcde\r\n", "\"abcde\"",
+       false, "x"},
       {"within the first 80 bytes", "x\r\n" + std::string(75, '.') + "abcde\r\n", "\"abcde\"", true,
        "...........................................................................abcde"},
       {"case matters", "Abc\r\nabc\r\n", "\"abc\"", true, "abc"},
       {"a space does not match a tab", "a\tb\r\na b\r\n", "\"a b\"", true, "a b"},
-      {"a zero byte ends what is examined", std::string("abc\0xyz\r\nxyz\r\n", 14), "\"xyz\"", true, "xyz"},
+      {"a zero byte ends what is examined", std::string("abc\0xyz\r\nxyz\r\n", 14), "\"xyz\"", true,
+       "xyz"},
       {"the last line without a line end", "one\r\ntwo", "\"two\"", true, "two"},
       {"an empty text matches the first line", "first\r\nsecond\r\n", "", true, "first"},
   };
@@ -187,7 +216,9 @@ TEST(Search, DialogPlaceAndTheTextAsTyped) {
 }
 
 TEST(Search, OnAnAsciiScreenTheLinesMatchAsShown) {
-  const std::string document = "x\r\nmiasto \x9D\xA2" "d\xAB\r\n";
+  const std::string document =
+      "x\r\nmiasto \x9D\xA2"
+      "d\xAB\r\n";
   const std::string ascii = "F4 F4 F4 F4 F4 F4 F4 ";
   const sim::SimResult result = View(document, ascii + "F7 \"Lodz\" Enter snap Esc");
   EXPECT_EQ(Row(result.screens[0], 0), "miasto Lodz");
@@ -209,25 +240,28 @@ TEST(Search, TheInputBoxEditsTheText) {
       {"39 characters at most", "\"" + std::string(45, 'k') + "\"", std::string(39, 'k')},
   };
   for (const EditCase& c : cases) {
-    const sim::Screen dialog = View("x\r\n", "F7 " + c.keys + " Enter F7 snap Esc Esc", {"/g"}).screens[0];
+    const sim::Screen dialog =
+        View("x\r\n", "F7 " + c.keys + " Enter F7 snap Esc Esc", {"/g"}).screens[0];
     std::string field;
-    for (uint16_t column = 19; column < 19 + 40; ++column) field += static_cast<char>(dialog.CharacterAt(11, column));
+    for (uint16_t column = 19; column < 19 + 40; ++column)
+      field += static_cast<char>(dialog.CharacterAt(11, column));
     EXPECT_EQ(field, c.field + std::string(40 - c.field.size(), ' ')) << c.name;
   }
   // Esc keeps the old text.
-  const sim::Screen dialog = View("x\r\n", "F7 \"old\" Enter F7 CtrlDel \"new\" Esc F7 snap Esc Esc", {"/g"}).screens[0];
+  const sim::Screen dialog =
+      View("x\r\n", "F7 \"old\" Enter F7 CtrlDel \"new\" Esc F7 snap Esc Esc", {"/g"}).screens[0];
   EXPECT_EQ(dialog.CharacterAt(11, 19), 'o');
 }
 
 // --- Printer dialog -----------------------------------------------------------
 
 const std::vector<std::string> kDialogRows = {
-    "┌─────────────────────────────┐", "│ Proszę wybrać standard      │",
-    "│ polskich liter na drukarce: │", "│                             │",
-    "│ 1. Latin 2                  │", "│ 2. Mazovia                  │",
-    "│ 3. DHN                      │", "│ 4. CSK                      │",
-    "│ 5. Cyfromat                 │", "│ 6. Microvex                 │",
-    "│ 7. Windows 3.1              │", "│ 8. Brak polskich liter      │",
+    "┌─────────────────────────────┐",   "│ Proszę wybrać standard      │",
+    "│ polskich liter na drukarce: │",   "│                             │",
+    "│ 1. Latin 2                  │",   "│ 2. Mazovia                  │",
+    "│ 3. DHN                      │",   "│ 4. CSK                      │",
+    "│ 5. Cyfromat                 │",   "│ 6. Microvex                 │",
+    "│ 7. Windows 3.1              │",   "│ 8. Brak polskich liter      │",
     "│ 9. Polskie litery \"udawane\" │", "└─────────────────────────────┘",
 };
 
@@ -235,7 +269,8 @@ const std::vector<std::string> kDialogRows = {
 int SelectedChoice(const sim::Screen& screen) {
   int selected = -1;
   for (int choice = 0; choice < 9; ++choice) {
-    if (Attrs(screen, static_cast<uint16_t>(9 + choice), 26, 29) == Repeat("0F", 29)) selected = choice;
+    if (Attrs(screen, static_cast<uint16_t>(9 + choice), 26, 29) == Repeat("0F", 29))
+      selected = choice;
   }
   return selected;
 }
@@ -258,11 +293,12 @@ TEST(PrinterDialog, StartsAtTheDisplayStandard) {
 }
 
 TEST(PrinterDialog, KeysMoveTheSelectionWithinItsBounds) {
-  const sim::SimResult result = View("x\r\n", "F5 Up snap " + Repeat("Down ", 10) +
-                                                "snap 0x30 0x61 Left Right F1 snap Esc Esc");
+  const sim::SimResult result = View(
+      "x\r\n", "F5 Up snap " + Repeat("Down ", 10) + "snap 0x30 0x61 Left Right F1 snap Esc Esc");
   EXPECT_EQ(SelectedChoice(result.screens[0]), 0) << "Up on the first choice";
   EXPECT_EQ(SelectedChoice(result.screens[1]), 8) << "Down stops at the last";
-  EXPECT_EQ(SelectedChoice(result.screens[2]), 8) << "0, a letter, Left, Right and F1 change nothing";
+  EXPECT_EQ(SelectedChoice(result.screens[2]), 8)
+      << "0, a letter, Left, Right and F1 change nothing";
   EXPECT_EQ(result.printerSent.size(), 0u) << "Esc prints nothing";
 }
 
@@ -291,7 +327,10 @@ TEST(Printing, BytesSentForEachCase) {
   const std::vector<PrintCase> cases = {
       {"Latin 2 in Mazovia", "\x9D\r\n\tA", "0x32", "90", "90", "9C0D0A09410C"},
       {"Lodz unchanged in every standard", "Lodz", "0x39", "90", "90", "4C6F647A0C"},
-      {"overstruck letters", "\x9D\xA2" "d\xAB", "0x39", "90", "90", "4C082F6F0827647A08270C"},
+      {"overstruck letters",
+       "\x9D\xA2"
+       "d\xAB",
+       "0x39", "90", "90", "4C082F6F0827647A08270C"},
       {"Z dot and Z acute in ASC", "\xBD\x8D", "0x38", "90", "90", "5A5A0C"},
       {"an empty document: the form feed only", "", "Enter", "90", "90", "0C"},
       {"a zero byte prints like any other", std::string("a\0b", 3), "0x31", "90", "90", "6100620C"},
@@ -318,7 +357,8 @@ TEST(Printing, BytesSentForEachCase) {
 
 TEST(Printing, TheEmbeddedDocumentExactly) {
   const std::string document = "osadzony\r\ntekst";
-  std::string exe = "MZ" + std::string("\x00\x00\x02\x00", 4) + std::string(1018, '\x77') + document;
+  std::string exe =
+      "MZ" + std::string("\x00\x00\x02\x00", 4) + std::string(1018, '\x77') + document;
   TempFile shipped(exe, "viewer.exe");
   sim::SimOptions options = Options({}, "F5 0x31");
   options.executablePath = shipped.path();

@@ -62,7 +62,9 @@ TEST(Startup, ArgumentsDecideStatusAndOutput) {
   for (const ExitCase& c : cases) {
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments) {
-      arguments.push_back(argument == "DOC" ? doc.path() : argument == "DIR" ? doc.directory() : argument);
+      arguments.push_back(argument == "DOC"   ? doc.path()
+                          : argument == "DIR" ? doc.directory()
+                                              : argument);
     }
     const sim::SimResult result = RunDocview(Options(arguments, "Esc"));
     ASSERT_TRUE(result.exitStatus.has_value()) << c.name;
@@ -94,7 +96,9 @@ TEST(Startup, OwnExecutableThatCannotBeOpened) {
   EXPECT_EQ(result.standardOutput, "");
 }
 
-std::string Le16(uint32_t v) { return {char(v & 255), char(v >> 8 & 255)}; }
+std::string Le16(uint32_t v) {
+  return {char(v & 255), char(v >> 8 & 255)};
+}
 
 TEST(Startup, DocumentAfterADosImage) {
   // A 3-page image (the last page partial): the document starts at 1536.
@@ -134,19 +138,68 @@ struct DisplayCase {
   bool fontServices;
   std::vector<std::string> arguments;
   std::vector<std::string> calls;
+  emu::FontSet fontAfterwards;  // the built-in font stays loaded after the end
 };
 
 TEST(Startup, DisplayDecidesTheFontStep) {
   TempFile doc("a\r\n");
   const std::vector<DisplayCase> cases = {
-      {"VGA, 16 lines", 3, 16, true, {}, {"10:1130", "10:1110", "10:1130", "10:0F00"}},
-      {"EGA, 14 lines", 3, 14, true, {}, {"10:1130", "10:1110", "10:1130", "10:0F00"}},
-      {"8 lines", 3, 8, true, {}, {"10:1130", "10:1110", "10:1130", "10:0F00"}},
-      {"other height: no font", 3, 12, true, {}, {"10:1130", "10:1130", "10:0F00"}},
-      {"/g still asks for the height", 3, 16, true, {"/g"}, {"10:1130", "10:1130", "10:0F00"}},
-      {"monochrome: only the row query", 7, 14, true, {}, {"10:1130", "10:0F00"}},
-      {"monochrome ignores /g and /m", 7, 14, true, {"/m", "/g"}, {"10:1130", "10:0F00"}},
-      {"no font services: height 0, no font", 3, 16, false, {}, {"10:1130", "10:1130", "10:0F00"}},
+      {"VGA, 16 lines",
+       3,
+       16,
+       true,
+       {},
+       {"10:1130", "10:1110", "10:1130", "10:0F00"},
+       emu::FontSet::BuiltIn},
+      {"EGA, 14 lines",
+       3,
+       14,
+       true,
+       {},
+       {"10:1130", "10:1110", "10:1130", "10:0F00"},
+       emu::FontSet::BuiltIn},
+      {"8 lines",
+       3,
+       8,
+       true,
+       {},
+       {"10:1130", "10:1110", "10:1130", "10:0F00"},
+       emu::FontSet::BuiltIn},
+      {"other height: no font",
+       3,
+       12,
+       true,
+       {},
+       {"10:1130", "10:1130", "10:0F00"},
+       emu::FontSet::Rom},
+      {"/g still asks for the height",
+       3,
+       16,
+       true,
+       {"/g"},
+       {"10:1130", "10:1130", "10:0F00"},
+       emu::FontSet::Rom},
+      {"monochrome: only the row query",
+       7,
+       14,
+       true,
+       {},
+       {"10:1130", "10:0F00"},
+       emu::FontSet::Rom},
+      {"monochrome ignores /g and /m",
+       7,
+       14,
+       true,
+       {"/m", "/g"},
+       {"10:1130", "10:0F00"},
+       emu::FontSet::Rom},
+      {"no font services: height 0, no font",
+       3,
+       16,
+       false,
+       {},
+       {"10:1130", "10:1130", "10:0F00"},
+       emu::FontSet::Rom},
   };
   for (const DisplayCase& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -158,6 +211,8 @@ TEST(Startup, DisplayDecidesTheFontStep) {
     const sim::SimResult result = RunDocview(options);
     EXPECT_EQ(result.exitStatus, 0) << c.name;
     EXPECT_EQ(BiosCalls(result), c.calls) << c.name;
+    EXPECT_EQ(result.final.fontSet, c.fontAfterwards) << c.name;
+    EXPECT_EQ(result.final.fontHeight, c.charHeight) << c.name << ": the geometry does not change";
   }
 }
 
@@ -186,10 +241,10 @@ TEST(Startup, RunsOutOfMemoryAtEachStep) {
     std::string output;
     bool screenTaken;
   } cases[] = {
-      {2047, "Brak pamieci !\n", false},   // counting
-      {4003, "Brak pamieci !\n", false},   // the index
-      {6051, "Brak pamieci !\n", false},   // building, beside the index
-      {6052, "Brak pamieci !\n", true},    // the viewer's page buffer, after shutdown
+      {2047, "Brak pamieci !\n", false},  // counting
+      {4003, "Brak pamieci !\n", false},  // the index
+      {6051, "Brak pamieci !\n", false},  // building, beside the index
+      {6052, "Brak pamieci !\n", true},   // the viewer's page buffer, after shutdown
       {4004 + 2944, "", true},
   };
   for (const auto& c : cases) {

@@ -19,12 +19,15 @@ using testing_support::RunDocview;
 using testing_support::TempFile;
 
 // "line 0" CR LF ... "line n-1", the last without a line end.
-std::string Lines(int count) { return testing_support::NumberedLines(count, "line ", false); }
+std::string Lines(int count) {
+  return testing_support::NumberedLines(count, "line ", false);
+}
 
 // The character codes of a row, as hex, from `first` for `count` cells.
 std::string Chars(const sim::Screen& screen, uint16_t row, uint16_t first, uint16_t count) {
   std::vector<uint8_t> codes;
-  for (uint16_t column = first; column < first + count; ++column) codes.push_back(screen.CharacterAt(row, column));
+  for (uint16_t column = first; column < first + count; ++column)
+    codes.push_back(screen.CharacterAt(row, column));
   return Hex(codes);
 }
 
@@ -50,11 +53,13 @@ TEST(Viewing, MovementKeysAndTheirBounds) {
       {"Down", 1000, "Down", "line 1", "line 24", "  2"},
       {"Up on the first line", 1000, "Up", "line 0", "line 23", "  2"},
       {"PageDown", 1000, "PgDn", "line 24", "line 47", "  4"},
-      {"PageUp from 30", 1000, "PgDn Down Down Down Down Down Down PgUp", "line 6", "line 29", "  3"},
+      {"PageUp from 30", 1000, "PgDn Down Down Down Down Down Down PgUp", "line 6", "line 29",
+       "  3"},
       {"PageUp near the top", 1000, "Down Down PgUp", "line 0", "line 23", "  2"},
       {"End", 1000, "End", "line 976", "line 999", "100"},
       {"Down at the end", 1000, "End Down", "line 976", "line 999", "100"},
-      {"PageDown near the end shows the last page", 1000, "End Up Up Up Up Up PgDn", "line 976", "line 999", "100"},
+      {"PageDown near the end shows the last page", 1000, "End Up Up Up Up Up PgDn", "line 976",
+       "line 999", "100"},
       {"Home", 1000, "End Home", "line 0", "line 23", "  2"},
       {"short: Down does nothing", 10, "Down", "line 0", "", "100"},
       {"short: PageDown shows line 0", 10, "PgDn", "line 0", "", "100"},
@@ -83,9 +88,12 @@ TEST(Viewing, BlankRowsBelowAShortDocument) {
 }
 
 TEST(Viewing, UpAndDownScrollAndDrawOneRow) {
-  const sim::SimResult result = View(Lines(100), "snap Down snap Up snap Up snap End snap Down snap Esc");
+  const sim::SimResult result =
+      View(Lines(100), "snap Down snap Up snap Up snap End snap Down snap Esc");
   ASSERT_EQ(result.screens.size(), 6u);
-  const auto stores = [&](size_t i) { return result.screens[i].videoStores - result.screens[i - 1].videoStores; };
+  const auto stores = [&](size_t i) {
+    return result.screens[i].videoStores - result.screens[i - 1].videoStores;
+  };
   EXPECT_EQ(stores(1), 160u) << "Down: the new bottom row and the status row";
   EXPECT_EQ(Row(result.screens[1], 23), "line 24");
   EXPECT_EQ(stores(2), 160u) << "Up: the new top row and the status row";
@@ -99,28 +107,39 @@ TEST(Viewing, UpAndDownScrollAndDrawOneRow) {
 }
 
 TEST(Viewing, KeysThatRedrawAndKeysThatDoNothing) {
-  const sim::SimResult result = View(Lines(10), "snap Home snap End snap PgUp snap PgDn snap Left Right 0x61 F2 snap Esc");
+  const sim::SimResult result =
+      View(Lines(10), "snap Home snap End snap PgUp snap PgDn snap Left Right 0x61 F2 snap Esc");
   ASSERT_EQ(result.screens.size(), 6u);
   for (size_t i = 1; i <= 4; ++i) {
-    EXPECT_EQ(result.screens[i].videoStores - result.screens[i - 1].videoStores, 25u * 80) << "full redraw " << i;
+    EXPECT_EQ(result.screens[i].videoStores - result.screens[i - 1].videoStores, 25u * 80)
+        << "full redraw " << i;
   }
-  EXPECT_EQ(result.screens[5].videoStores, result.screens[4].videoStores) << "Left, Right, a letter and F2";
+  EXPECT_EQ(result.screens[5].videoStores, result.screens[4].videoStores)
+      << "Left, Right, a letter and F2";
   EXPECT_EQ(View(Lines(3), "AltX").exitStatus, 0);
 }
 
 // The status text as stored: Latin 2, with the bar at B3h and the s-acute at 98h.
 std::string StatusTextHex() {
-  return Hex(std::string("% tekstu. \xB3 klawisze: Esc-wyj\x98" "cie , F1-pomoc  \xB3"));
+  return Hex(
+      std::string("% tekstu. \xB3 klawisze: Esc-wyj\x98"
+                  "cie , F1-pomoc  \xB3"));
 }
 
 TEST(Viewing, StatusLineCellByCell) {
   // 42 % into a Mazovia document shown in Latin 2, named doc.txt.
-  const sim::Screen screen = View(Lines(100), "ShiftF4 " + [] {
-    std::string keys;
-    for (int i = 0; i < 18; ++i) keys += "Down ";
-    return keys;
-  }() + "snap Esc").screens[0];
-  const std::string expected = Hex(std::string("  42")) + StatusTextHex() + Hex(std::string("MAZ\x1A" "LAT\xB3 Plik: doc.txt")) +
+  const sim::Screen screen = View(
+                                 Lines(100), "ShiftF4 " +
+                                                 [] {
+                                                   std::string keys;
+                                                   for (int i = 0; i < 18; ++i) keys += "Down ";
+                                                   return keys;
+                                                 }() +
+                                                 "snap Esc")
+                                 .screens[0];
+  const std::string expected = Hex(std::string("  42")) + StatusTextHex() +
+                               Hex(std::string("MAZ\x1A"
+                                               "LAT\xB3 Plik: doc.txt")) +
                                Hex(std::string(7, ' '));
   EXPECT_EQ(Chars(screen, 24, 0, 80), expected);
   std::string bar;
@@ -133,7 +152,8 @@ TEST(Viewing, StatusLineCutOnANarrowScreen) {
   sim::SimOptions options = Options({doc.path()}, "snap Esc");
   options.adapter.columns = 20;
   const sim::SimResult result = RunDocview(options);
-  EXPECT_EQ(Chars(result.screens[0], 24, 0, 20), Hex(std::string(" 100")) + StatusTextHex().substr(0, 32));
+  EXPECT_EQ(Chars(result.screens[0], 24, 0, 20),
+            Hex(std::string(" 100")) + StatusTextHex().substr(0, 32));
   EXPECT_EQ(result.offscreenWrites, 0u);
 }
 
@@ -153,12 +173,27 @@ TEST(Viewing, F4AndShiftF4StepTheStandards) {
 
 TEST(Viewing, LettersConvertedFromTheDocumentToTheScreen) {
   // Łódź in Latin 2 shown on a Mazovia screen, and in Mazovia on a Latin 2 screen.
-  EXPECT_EQ(Chars(View("\x9D\xA2" "d\xAB", "F4 snap Esc").screens[0], 0, 0, 4), "9CA264A6");
-  EXPECT_EQ(Chars(View("\x9C\xA2" "d\xA6", "ShiftF4 snap Esc").screens[0], 0, 0, 4), "9DA264AB");
+  EXPECT_EQ(Chars(View("\x9D\xA2"
+                       "d\xAB",
+                       "F4 snap Esc")
+                      .screens[0],
+                  0, 0, 4),
+            "9CA264A6");
+  EXPECT_EQ(Chars(View("\x9C\xA2"
+                       "d\xA6",
+                       "ShiftF4 snap Esc")
+                      .screens[0],
+                  0, 0, 4),
+            "9DA264AB");
   // On an ASC screen the status text loses its diacritics too.
-  const sim::Screen ascii = View("\x9D\xA2" "d\xAB", "F4 F4 F4 F4 F4 F4 F4 snap Esc").screens[0];
+  const sim::Screen ascii = View(
+                                "\x9D\xA2"
+                                "d\xAB",
+                                "F4 F4 F4 F4 F4 F4 F4 snap Esc")
+                                .screens[0];
   EXPECT_EQ(Chars(ascii, 0, 0, 4), Hex(std::string("Lodz")));
-  EXPECT_EQ(Chars(ascii, 24, 4, 47), Hex(std::string("% tekstu. \xB3 klawisze: Esc-wyjscie , F1-pomoc  \xB3")));
+  EXPECT_EQ(Chars(ascii, 24, 4, 47),
+            Hex(std::string("% tekstu. \xB3 klawisze: Esc-wyjscie , F1-pomoc  \xB3")));
 }
 
 struct RowCase {
@@ -180,7 +215,10 @@ TEST(Viewing, TabsControlBytesAndLongLines) {
       {"a form feed and 1Ah too", {}, "\x0C\x1A", "\u2640\u2192"},
       {"a zero byte is a blank", {}, std::string("a\0b", 3), "a b"},
       {"cut at column 80", {}, std::string(100, 'x'), std::string(80, 'x')},
-      {"a tab carried past column 79 is cut", {}, std::string(78, 'y') + "\tZ", std::string(78, 'y')},
+      {"a tab carried past column 79 is cut",
+       {},
+       std::string(78, 'y') + "\tZ",
+       std::string(78, 'y')},
   };
   for (const RowCase& c : cases) {
     std::vector<std::string> options = c.options;
@@ -198,14 +236,17 @@ TEST(Viewing, TabStopsRepeatOnEveryRow) {
 }
 
 TEST(Viewing, MonochromeShowsPlainLettersInItsAttributes) {
-  TempFile doc("\x9D\xA2" "d\xAB\r\n");
+  TempFile doc(
+      "\x9D\xA2"
+      "d\xAB\r\n");
   sim::SimOptions options = Options({"/m", doc.path()}, "snap Esc");
   options.adapter.mode = 7;
   const sim::Screen screen = RunDocview(options).screens[0];
   EXPECT_EQ(Row(screen, 0), "Lodz");
   EXPECT_EQ(Attrs(screen, 0, 0, 2), "0707");
   EXPECT_EQ(Attrs(screen, 24, 0, 2), "7070");
-  EXPECT_EQ(Chars(screen, 24, 51, 7), Hex(std::string("LAT\x1A" "ASC")));
+  EXPECT_EQ(Chars(screen, 24, 51, 7), Hex(std::string("LAT\x1A"
+                                                      "ASC")));
 }
 
 TEST(Viewing, MonochromeOptionColours) {
@@ -217,13 +258,15 @@ TEST(Viewing, MonochromeOptionColours) {
 TEST(Viewing, TheLastFileNamedIsShownByItsName) {
   TempFile first("first\r\n", "a.txt");
   TempFile second("second\r\n", "B.TXT");
-  const sim::Screen screen = RunDocview(Options({first.path(), second.path()}, "snap Esc")).screens[0];
+  const sim::Screen screen =
+      RunDocview(Options({first.path(), second.path()}, "snap Esc")).screens[0];
   EXPECT_EQ(Row(screen, 0), "second");
   EXPECT_NE(screen.TextRow(24).find("Plik: b.txt "), std::string::npos);
 }
 
 TEST(Viewing, EmbeddedDocumentIsNamedWbudowany) {
-  std::string exe = "MZ" + std::string("\x00\x00\x02\x00", 4) + std::string(1018, '\0') + "osadzony\r\n";
+  std::string exe =
+      "MZ" + std::string("\x00\x00\x02\x00", 4) + std::string(1018, '\0') + "osadzony\r\n";
   TempFile shipped(exe, "viewer.exe");
   sim::SimOptions options = Options({}, "snap Esc");
   options.executablePath = shipped.path();
