@@ -78,6 +78,7 @@ Outcome RunOnTerminal(int argc, const char* const* argv, terminal::Session& sess
   Outcome outcome;
   emu::SetCurrentMachine(&machine);
   RunProgram(argc, argv, leave, outcome);
+  if (outcome.left == 0) frontend.PresentLast();
   emu::SetCurrentMachine(nullptr);
   terminal::GiveBackScreen(session);
   return outcome;
@@ -97,7 +98,9 @@ int main(int argc, char** argv) {
   if (terminal::ProbeTerminal(tty, nullptr, session) != terminal::ProbeResult::Ok) {
     close(tty);
     const char* type = std::getenv("TERM");
-    return Report(std::string(kUnknownTerminal) + (type != nullptr ? type : ""), kExitNoTerminal);
+    const bool named = type != nullptr && *type != '\0';
+    return Report(std::string(kUnknownTerminal) + (named ? type : "(brak zmiennej TERM)"),
+                  kExitNoTerminal);
   }
 
   terminal::HeldOutput held;

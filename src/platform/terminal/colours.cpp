@@ -14,6 +14,7 @@ struct PcColour {
 };
 
 // PC colour: ANSI colour, cube shade
+// clang-format off
 constexpr std::array<PcColour, 16> kPcColours = {{
     {COLOR_BLACK, 16},         // 0 black
     {COLOR_BLUE, 19},          // 1 blue, 0000AA
@@ -32,15 +33,24 @@ constexpr std::array<PcColour, 16> kPcColours = {{
     {8 + COLOR_YELLOW, 227},   // 14 yellow, FFFF55
     {8 + COLOR_WHITE, 231},    // 15 white, FFFFFF
 }};
+// clang-format on
 static_assert(kPcColours.size() == 16);
 
 // Sixteen foregrounds on eight backgrounds (bit 7 is blink), and pair 0.
 constexpr int kPairsForSixteen = 16 * 8 + 1;
 constexpr int kPairsForEight = 8 * 8;
 constexpr uint8_t kWhiteOnBlack = 0x07;
+// With sixteen colours or more, the page's yellow on blue is pair 0: ncurses
+// returns to pair 0 after every update, so the cells that fill most of the
+// screen then cost no colour changes (a one-line scroll half its bytes).
+constexpr uint8_t kPageColours = 0x1E;
 
-uint8_t Foreground(uint8_t attribute) { return attribute & 0x0F; }
-uint8_t Background(uint8_t attribute) { return (attribute >> 4) & 0x07; }
+uint8_t Foreground(uint8_t attribute) {
+  return attribute & 0x0F;
+}
+uint8_t Background(uint8_t attribute) {
+  return (attribute >> 4) & 0x07;
+}
 
 // The monochrome adapter: 70h-type cells in reverse, 01h-type underlined,
 // 00h-type blank, the rest normal; bit 3 bright, bit 7 blink.
@@ -109,6 +119,7 @@ int16_t PairOfAttribute(uint8_t attribute, Palette palette) {
     case Palette::Cube:
       break;
   }
+  if ((attribute & 0x7F) == kPageColours) return 0;
   return static_cast<int16_t>(1 + Background(attribute) * 16 + Foreground(attribute));
 }
 
@@ -117,6 +128,10 @@ bool InitialisePairs(Palette palette) {
   if (start_color() == ERR) return false;
   if (palette == Palette::Eight && assume_default_colors(COLOR_WHITE, COLOR_BLACK) == ERR) {
     return false;
+  }
+  if (palette != Palette::Eight) {
+    const CellLook page = LookOfAttribute(kPageColours, palette);
+    if (assume_default_colors(page.foreground, page.background) == ERR) return false;
   }
   for (int attribute = 0; attribute < 0x80; ++attribute) {
     const auto value = static_cast<uint8_t>(attribute);

@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/emulated/font_catalogue.h"
@@ -25,6 +26,7 @@ struct KeyRow {
 };
 
 // capability, character, scan code, alternates
+// clang-format off
 constexpr std::array<KeyRow, 42> kKeys = {{
     {"kcuu1", 0x00, 0x48, {"\x1b[A", "\x1bOA"}},                     // Up
     {"kcud1", 0x00, 0x50, {"\x1b[B", "\x1bOB"}},                     // Down
@@ -69,10 +71,12 @@ constexpr std::array<KeyRow, 42> kKeys = {{
     {"kfnd", 0x00, 0x47, {}},                                        // Find: Home on VT220s
     {"kslt", 0x00, 0x4F, {}},                                        // Select: End on VT220s
 }};
+// clang-format on
 
 // The Linux console sends Shift-F1 to Shift-F10 as its F11 to F20; these
 // rows come before the table above, so its kf11 to kf20 mean them.
 // capability, character, scan code, alternates
+// clang-format off
 constexpr std::array<KeyRow, 10> kLinuxShiftedKeys = {{
     {"kf11", 0x00, 0x54, {}},  // Shift-F1
     {"kf12", 0x00, 0x55, {}},  // Shift-F2
@@ -85,6 +89,7 @@ constexpr std::array<KeyRow, 10> kLinuxShiftedKeys = {{
     {"kf19", 0x00, 0x5C, {}},  // Shift-F9
     {"kf20", 0x00, 0x5D, {}},  // Shift-F10
 }};
+// clang-format on
 
 // The control characters that are named keys on the PC.
 struct ControlRow {
@@ -94,6 +99,7 @@ struct ControlRow {
 };
 
 // terminal character, PC character, scan code
+// clang-format off
 constexpr std::array<ControlRow, 5> kControlKeys = {{
     {U'\r', 0x0D, 0x1C},    // Enter
     {U'\n', 0x0A, 0x1C},    // Ctrl+Enter
@@ -101,6 +107,7 @@ constexpr std::array<ControlRow, 5> kControlKeys = {{
     {U'\b', 0x08, 0x0E},    // Backspace (Ctrl+H)
     {U'\x7f', 0x08, 0x0E},  // Backspace, as nearly every terminal sends it
 }};
+// clang-format on
 
 constexpr emu::KeyStroke kEsc = {0x1B, 0x01};
 constexpr emu::KeyStroke kAltX = {0x00, 0x2D};
@@ -109,7 +116,7 @@ constexpr emu::KeyStroke kAltX = {0x00, 0x2D};
 // ncurses gives the extended names of a description.
 constexpr int kFirstPrivateCode = 0x2000;
 
-// Follow-up bytes read after a lone ESC at most, so that a long paste
+// Bytes of an unknown sequence dropped at most, so that a long paste
 // cannot hold the program.
 constexpr int kMaxDrained = 256;
 
@@ -128,7 +135,8 @@ bool Bound(const KeyMap& map, int code) {
 // description has no such key.
 int CodeOfCapability(const char* capability) {
   const char* sequence = tigetstr(capability);
-  if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) return 0;
+  // (char*)-1: the description has no capability of that name at all.
+  if (sequence == nullptr || reinterpret_cast<std::intptr_t>(sequence) == -1) return 0;
   const int code = key_defined(sequence);
   return code > 0 ? code : 0;
 }
@@ -150,15 +158,28 @@ int GetNoWait(wint_t& value) {
   return wget_wch(stdscr, &value);
 }
 
-// An ESC with more input right behind it is a meta key (Alt-X as ESC x) or
-// a sequence that neither the description nor the alternates know; only an
-// ESC on its own is the Esc key.
+// What follows an ESC at once tells what it was: another key (Esc typed
+// just before it), x (Alt-X, as terminals send Alt), another character (an
+// Alt key the PC program has no use for), or [ or O: the rest of a
+// sequence that neither the description nor the alternates know, which
+// must not arrive as Esc and a row of letters. Only an ESC on its own, or
+// before a key of its own, is the Esc key.
 KeyEvent AfterEscape() {
   wint_t next = 0;
   const int got = GetNoWait(next);
   if (got == ERR) return {KeyEventKind::Key, kEsc};
-  if (got == OK && (next == L'x' || next == L'X')) return {KeyEventKind::Key, kAltX};
-  for (int drained = 0; drained < kMaxDrained && GetNoWait(next) != ERR; ++drained) {
+  if (got == KEY_CODE_YES || next == 0x1B) {
+    if (got == KEY_CODE_YES) {
+      ungetch(static_cast<int>(next));
+    } else {
+      unget_wch(static_cast<wchar_t>(next));
+    }
+    return {KeyEventKind::Key, kEsc};
+  }
+  if (next == L'x' || next == L'X') return {KeyEventKind::Key, kAltX};
+  if (next == L'[' || next == L'O') {
+    for (int drained = 0; drained < kMaxDrained && GetNoWait(next) != ERR; ++drained) {
+    }
   }
   return {};
 }

@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <array>
 #include <cwchar>
 
 #include "platform/emulated/font_catalogue.h"
@@ -30,20 +31,20 @@ void MakeCell(cchar_t& cell, char32_t glyph, uint8_t attribute, Palette palette)
 
 // Redraws row `row` when any of its cells changed since the last look.
 void PresentRow(Monitor& monitor, Palette palette, const emu::Machine& machine, uint16_t row,
-                std::vector<cchar_t>& line) {
+                const std::array<char32_t, 256>& glyphs, std::vector<cchar_t>& line) {
   const emu::Adapter& adapter = machine.adapter;
   bool changed = false;
-  for (uint16_t column = 0; column < line.size(); ++column) {
+  for (size_t column = 0; column < line.size(); ++column) {
     ShownCell& shown = monitor.shown[size_t{row} * adapter.columns + column];
-    const uint8_t code = emu::CellCharacter(machine, row, column);
-    const ShownCell now = {emu::GlyphCharacter(adapter, code), emu::CellAttribute(machine, row, column),
-                           true};
+    const auto at = static_cast<uint16_t>(column);
+    const uint8_t code = emu::CellCharacter(machine, row, at);
+    const ShownCell now = {glyphs[code], emu::CellAttribute(machine, row, at), true};
     if (shown.known && shown.glyph == now.glyph && shown.attribute == now.attribute) continue;
     shown = now;
     changed = true;
   }
   if (!changed) return;
-  for (uint16_t column = 0; column < line.size(); ++column) {
+  for (size_t column = 0; column < line.size(); ++column) {
     const ShownCell& shown = monitor.shown[size_t{row} * adapter.columns + column];
     MakeCell(line[column], shown.glyph, shown.attribute, palette);
   }
@@ -81,8 +82,13 @@ void PresentScreen(Monitor& monitor, Palette palette, const emu::Machine& machin
   const int rows = std::min<int>(adapter.rows, LINES);
   const int columns = std::min<int>(adapter.columns, COLS);
   std::vector<cchar_t> line(static_cast<size_t>(std::max(columns, 0)));
+  // Each code's glyph is looked up once a look, not once a cell.
+  std::array<char32_t, 256> glyphs{};
+  for (size_t code = 0; code < glyphs.size(); ++code) {
+    glyphs[code] = emu::GlyphCharacter(adapter, static_cast<uint8_t>(code));
+  }
   for (int row = 0; row < rows; ++row) {
-    PresentRow(monitor, palette, machine, static_cast<uint16_t>(row), line);
+    PresentRow(monitor, palette, machine, static_cast<uint16_t>(row), glyphs, line);
   }
   PlaceCursor(monitor, machine, rows, columns);
   wnoutrefresh(stdscr);

@@ -32,7 +32,9 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-void Sleep(int milliseconds) { poll(nullptr, 0, milliseconds); }
+void Sleep(int milliseconds) {
+  poll(nullptr, 0, milliseconds);
+}
 
 }  // namespace
 

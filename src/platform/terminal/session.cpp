@@ -20,7 +20,7 @@ namespace {
 constexpr int kMaxColumns = 255;
 constexpr int kMaxRows = 256;
 constexpr int kMinRows = 2;
-constexpr int kTextPageCells = 0x10000 / 2;
+constexpr int kTextMemoryCells = 0x10000 / 2;
 
 // A size from the terminal's own report, else from its description.
 void LearnSize(int fd, Session& session) {
@@ -55,13 +55,12 @@ void CloseStreams(Session& session) {
 
 Geometry FitGeometry(int rows, int columns) {
   Geometry geometry;
-  geometry.columns = static_cast<uint16_t>(columns < 1 ? 1 : columns > kMaxColumns ? kMaxColumns : columns);
+  geometry.columns = static_cast<uint16_t>(columns < 1             ? 1
+                                           : columns > kMaxColumns ? kMaxColumns
+                                                                   : columns);
   int fitted = rows < kMinRows ? kMinRows : rows > kMaxRows ? kMaxRows : rows;
-  const int mostRows = kTextPageCells / geometry.columns;
-  if (fitted > mostRows) {
-    fitted = mostRows;
-    geometry.rowsLowered = true;
-  }
+  const int mostRows = kTextMemoryCells / geometry.columns;
+  if (fitted > mostRows) fitted = mostRows;
   geometry.rows = static_cast<uint16_t>(fitted);
   return geometry;
 }

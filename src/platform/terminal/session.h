@@ -15,22 +15,22 @@ namespace terminal {
 
 // The emulated adapter's size for a terminal of `rows` x `columns`: at most
 // 255 columns and 256 rows (the BIOS answers in a byte), at least 2 rows
-// (a text row and the status row), and no more cells than the 32 KiB of a
-// text page hold; `rowsLowered` tells that the last rule cut rows.
+// (a text row and the status row), and no more cells than the 64 KiB of
+// text memory hold, so a wide terminal may get fewer rows than it has (255
+// columns take 128 rows at most); the rest of the terminal stays blank.
 struct Geometry {
   uint16_t rows = 25;
   uint16_t columns = 80;
-  bool rowsLowered = false;
 };
 Geometry FitGeometry(int rows, int columns);
 
 struct Session {
-  int fd = -1;                  // the terminal, read and written; not owned
-  const char* type = nullptr;   // its terminfo name; null for $TERM
-  int rows = 0;                 // its size at start
+  int fd = -1;                 // the terminal, read and written; not owned
+  const char* type = nullptr;  // its terminfo name; null for $TERM
+  int rows = 0;                // its size at start
   int columns = 0;
   Palette palette = Palette::Mono;
-  std::FILE* input = nullptr;   // ncurses' streams on fd, while taken
+  std::FILE* input = nullptr;  // ncurses' streams on fd, while taken
   std::FILE* output = nullptr;
   screen* taken = nullptr;
   KeyMap keys;

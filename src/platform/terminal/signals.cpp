@@ -22,12 +22,21 @@ void CatchEndingSignals() {
   action.sa_handler = Note;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a waiting poll returns at once
-  for (int signal : kEndingSignals) sigaction(signal, &action, nullptr);
+  for (int signal : kEndingSignals) {
+    // A signal ignored by whoever started docview (nohup) stays ignored.
+    struct sigaction before {};
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 }
 
-int PendingSignal() { return pending; }
+int PendingSignal() {
+  return pending;
+}
 
-void NoteEndingSignal(int signal) { Note(signal); }
+void NoteEndingSignal(int signal) {
+  Note(signal);
+}
 
 void EndBySignal(int signal) {
   struct sigaction action {};

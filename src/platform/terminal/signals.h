@@ -7,7 +7,7 @@
 namespace terminal {
 
 // Installed before the terminal is taken, so that ncurses keeps its own
-// handlers for them out.
+// handlers for them out; a signal ignored at start is left ignored.
 void CatchEndingSignals();
 
 // The ending signal that arrived, or 0.

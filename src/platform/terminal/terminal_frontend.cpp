@@ -13,7 +13,7 @@ namespace {
 
 // A key-pressed test that follows one that found nothing waits this long
 // for a key, so that a program polling the keyboard does not spin.
-constexpr int kIdlePollWaitMs = 10;
+constexpr int kIdlePollWaitMs = 100;
 // A waiting read looks at the signals this often at the least.
 constexpr int kWaitSliceMs = 200;
 // A pause looks at the signals this often.
@@ -73,6 +73,10 @@ void TerminalFrontend::Present() {
   LeaveIfEnding();
   Take();
   PresentScreen(monitor_, session_.palette, *machine_);
+}
+
+void TerminalFrontend::PresentLast() {
+  if (session_.taken != nullptr) PresentScreen(monitor_, session_.palette, *machine_);
 }
 
 // Keys typed meanwhile stay in the terminal's input for the next read.

@@ -32,6 +32,10 @@ class TerminalFrontend : public emu::Frontend {
   uint8_t PrinterStatus(uint16_t port) override;
   uint8_t PrinterWrite(uint16_t port, uint8_t byte) override;
 
+  // Shows the screen the program left, once it has ended: a terminal with
+  // no alternate screen keeps it after docview.
+  void PresentLast();
+
  private:
   void LeaveIfEnding();
   void Take();

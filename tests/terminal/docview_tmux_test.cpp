@@ -1,0 +1,306 @@
+// The real docview in tmux: what a person sees in a terminal, the keys as a
+// terminal sends them, and the terminal as the shell gets it back.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace {
+
+using terminal_testing::Latin2;
+using terminal_testing::RunProgram;
+using terminal_testing::ShellRun;
+
+constexpr uint16_t kStatusRow = 24;
+constexpr int kTextRows = 24;
+const char* const kPolishLine = "Zażółć gęślą jaźń. ZAŻÓŁĆ GĘŚLĄ JAŹŃ.";
+
+// Line 1 in Polish, then "Wiersz 002" to "Wiersz 100"; with the empty line
+// after the last line end, the document has 101 lines.
+std::vector<std::string> HundredLines() {
+  std::vector<std::string> lines = {kPolishLine};
+  for (int number = 2; number <= 100; ++number) {
+    char line[16];
+    snprintf(line, sizeof line, "Wiersz %03d", number);
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+std::string Document(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += Latin2(line) + "\r\n";
+  return text;
+}
+
+// The status row as the shell's screen shows it (trailing blanks dropped).
+std::string StatusLine(const std::string& percent, const std::string& standards,
+                       const std::string& name) {
+  return " " + percent + "% tekstu. │ klawisze: Esc-wyjście , F1-pomoc  │" + standards +
+         "│ Plik: " + name;
+}
+
+// The 25 rows with the document from line `top` (from 0) on the text rows.
+std::vector<std::string> Page(const std::vector<std::string>& lines, int top,
+                              const std::string& status) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < kTextRows; ++row) {
+    const size_t line = static_cast<size_t>(top) + static_cast<size_t>(row);
+    rows.push_back(line < lines.size() ? lines[line] : "");
+  }
+  rows.push_back(status);
+  return rows;
+}
+
+std::vector<std::string> Top(std::vector<std::string> rows, size_t count) {
+  rows.resize(count);
+  return rows;
+}
+
+bool Started(const ShellRun& run, const std::string& status) {
+  return run.tmux().started() && run.tmux().WaitForRow(kStatusRow, status);
+}
+
+TEST(DocviewInTmux, ShowsTheLatin2DocumentInPolishWithTheStatusLine) {
+  const ShellRun run;
+  const std::vector<std::string> lines = HundredLines();
+  const std::string document = run.folder().Write("teksty.txt", Document(lines));
+  run.Start(DOCVIEW_PATH, {document});
+  ASSERT_TRUE(Started(run, StatusLine(" 23", "LAT→LAT", "teksty.txt")));
+  EXPECT_EQ(Top(run.tmux().Rows(), 25), Page(lines, 0, StatusLine(" 23", "LAT→LAT", "teksty.txt")));
+  // The page yellow on blue and the status line white on magenta, in the
+  // PC's own shades on a 256-colour terminal.
+  const std::string styled = run.tmux().Styled();
+  EXPECT_NE(styled.find("\x1b[38;5;227m\x1b[48;5;19mZa"), std::string::npos) << styled;
+  EXPECT_NE(styled.find("\x1b[38;5;231m\x1b[48;5;127m  23% tekstu."), std::string::npos);
+  EXPECT_EQ(run.tmux().Format("#{alternate_on} #{cursor_flag}"), "1 0");
+  run.tmux().Keys({"Escape"});
+  EXPECT_TRUE(run.WaitForExit(0));
+}
+
+// tmux sends the same keys under any TERM; ncurses must decode them under
+// each terminal's own description.
+TEST(DocviewInTmux, MovementKeysMoveTheViewUnderEveryTerminalType) {
+  struct Step {
+    const char* key;
+    int top;
+    const char* percent;
+  };
+  constexpr Step kSteps[] = {
+      {"PageDown", 24, " 47"}, {"Down", 25, " 48"}, {"Up", 24, " 47"},  {"End", 77, "100"},
+      {"PageUp", 53, " 76"},   {"Up", 52, " 75"},   {"Home", 0, " 23"}, {"Up", 0, " 23"},
+  };
+  const std::vector<std::string> lines = HundredLines();
+  for (const char* type : {"xterm-256color", "tmux-256color", "screen"}) {
+    SCOPED_TRACE(type);
+    const ShellRun run(type);
+    run.Start(DOCVIEW_PATH, {run.folder().Write("sto.txt", Document(lines))});
+    ASSERT_TRUE(Started(run, StatusLine(" 23", "LAT→LAT", "sto.txt")));
+    for (const Step& step : kSteps) {
+      run.tmux().Keys({step.key});
+      const std::vector<std::string> page =
+          Page(lines, step.top, StatusLine(step.percent, "LAT→LAT", "sto.txt"));
+      EXPECT_TRUE(run.tmux().WaitFor([&](const std::vector<std::string>& rows) {
+        return Top(rows, 25) == page;
+      })) << step.key
+          << "\n"
+          << run.tmux().Screen();
+    }
+    run.tmux().Keys({"Escape"});
+    EXPECT_TRUE(run.WaitForExit(0));
+  }
+}
+
+TEST(DocviewInTmux, F4AndShiftF4ChangeTheStandardsInTheStatusLine) {
+  const ShellRun run("screen");
+  const std::vector<std::string> lines = HundredLines();
+  run.Start(DOCVIEW_PATH, {run.folder().Write("a.txt", Document(lines))});
+  ASSERT_TRUE(Started(run, StatusLine(" 23", "LAT→LAT", "a.txt")));
+  run.tmux().Keys({"F4"});
+  ASSERT_TRUE(run.tmux().WaitFor([](const std::vector<std::string>& rows) {
+    return rows.size() > kStatusRow &&
+           rows[kStatusRow].find("│LAT→MAZ│ Plik: a.txt") != std::string::npos;
+  })) << run.tmux().Screen();
+  EXPECT_NE(run.tmux().Rows()[0], kPolishLine);  // Latin 2 letters drawn as Mazovia ones
+  // The document taken as Mazovia on a Mazovia screen: its bytes as they
+  // are, which the Latin 2 font shows right again.
+  run.tmux().Keys({"S-F4"});
+  EXPECT_TRUE(run.tmux().WaitFor([](const std::vector<std::string>& rows) {
+    return rows.size() > kStatusRow &&
+           rows[kStatusRow].find("│MAZ→MAZ│ Plik: a.txt") != std::string::npos &&
+           rows[0] == kPolishLine;
+  })) << run.tmux().Screen();
+  run.tmux().Keys({"Escape"});
+  EXPECT_TRUE(run.WaitForExit(0));
+}
+
+// Before and after: the shell's own lines, the main screen, the cursor, the
+// keypad and the terminal modes.
+class ShellScreen {
+ public:
+  explicit ShellScreen(const ShellRun& run) : run_(run) {
+    run.tmux().Command("echo SHELL-MARKER; stty -g > " + run.folder().path() + "/modes");
+    run.tmux().WaitForRow(1, "SHELL-MARKER");
+  }
+  void ExpectGivenBack() const {
+    const std::vector<std::string> rows = run_.tmux().Rows();
+    ASSERT_GT(rows.size(), 1u);
+    EXPECT_EQ(rows[1], "SHELL-MARKER");
+    for (const std::string& row : rows) EXPECT_EQ(row.find("tekstu"), std::string::npos) << row;
+    EXPECT_EQ(
+        run_.tmux().Format("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}"),
+        "0 1 0 0");
+    run_.tmux().Command("stty -g | cmp -s - " + run_.folder().path() + "/modes && echo MODES-KEPT");
+    EXPECT_TRUE(run_.tmux().WaitForLine("MODES-KEPT")) << run_.tmux().Screen();
+  }
+
+ private:
+  const ShellRun& run_;
+};
+
+TEST(DocviewInTmux, EscAndAltXEndItAndTheShellHasItsScreenBack) {
+  for (const char* key : {"Escape", "M-x"}) {
+    SCOPED_TRACE(key);
+    const ShellRun run;
+    const ShellScreen shell(run);
+    run.Start(DOCVIEW_PATH, {run.folder().Write("a.txt", Document(HundredLines()))});
+    ASSERT_TRUE(Started(run, StatusLine(" 23", "LAT→LAT", "a.txt")));
+    run.tmux().Keys({key});
+    ASSERT_TRUE(run.WaitForExit(0)) << run.tmux().Screen();
+    shell.ExpectGivenBack();
+  }
+}
+
+TEST(DocviewInTmux, CtrlCAndCtrlBackslashArePlainKeys) {
+  const ShellRun run;
+  run.Start(DOCVIEW_PATH, {run.folder().Write("a.txt", Document(HundredLines()))});
+  ASSERT_TRUE(Started(run, StatusLine(" 23", "LAT→LAT", "a.txt")));
+  run.tmux().Keys({"C-c", "C-\\", "C-z", "F4"});
+  EXPECT_TRUE(run.tmux().WaitForText("│LAT→MAZ│")) << run.tmux().Screen();
+  run.tmux().Keys({"Escape"});
+  EXPECT_TRUE(run.WaitForExit(0));
+}
+
+// Every byte of the document reaches the terminal as a picture: nothing of
+// it colours, titles, copies, moves, rings or resets the terminal.
+TEST(DocviewInTmux, EscapeSequencesInTheDocumentDrawAsPicturesAndChangeNothing) {
+  const ShellRun run;
+  run.tmux().Tmux({"set-option", "-g", "set-clipboard", "on"});
+  const std::string title = run.tmux().Format("#{pane_title}");
+  const std::string document =
+      "Kolor: \x1b[31mczerwony\x1b[0m\r\n"
+      "Tytul: \x1b]0;ZLY\x07\x1b]2;ZLY\x1b\\\r\n"
+      "Schowek: \x1b]52;c;WkxZ\x07\r\n"
+      "Kursor: \x1b[2J\x1b[H\x1b[10;10H\x1b[?25h\x1b[?1049l\r\n"
+      "Reset: \x1b"
+      "c \x9b"
+      "31m \x07\r\n";
+  run.Start(DOCVIEW_PATH, {run.folder().Write("esc.txt", document)});
+  ASSERT_TRUE(Started(run, StatusLine("100", "LAT→LAT", "esc.txt")));
+  const std::vector<std::string> expected = {
+      "Kolor: ←[31mczerwony←[0m", "Tytul: ←]0;ZLY•←]2;ZLY←\\",
+      "Schowek: ←]52;c;WkxZ•",    "Kursor: ←[2J←[H←[10;10H←[?25h←[?1049l",
+      "Reset: ←c ¢31m •",
+  };
+  EXPECT_EQ(Top(run.tmux().Rows(), 5), expected);
+  EXPECT_EQ(run.tmux().Format("#{pane_title}|#{alternate_on}|#{cursor_flag}|#{window_bell_flag}"),
+            title + "|1|0|0");
+  EXPECT_EQ(run.tmux().Tmux({"list-buffers"}), "");
+  EXPECT_EQ(run.tmux().Styled().find("\x1b[31m"), std::string::npos);
+  run.tmux().Keys({"Escape"});
+  EXPECT_TRUE(run.WaitForExit(0));
+}
+
+TEST(DocviewInTmux, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    const ShellRun run;
+    const ShellScreen shell(run);
+    run.Start(DOCVIEW_PATH, {run.folder().Write("a.txt", Document(HundredLines()))});
+    ASSERT_TRUE(Started(run, StatusLine(" 23", "LAT→LAT", "a.txt")));
+    const int pid = run.Pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, signal), 0);
+    ASSERT_TRUE(run.WaitForExit(128 + signal)) << run.tmux().Screen();
+    shell.ExpectGivenBack();
+  }
+}
+
+TEST(DocviewInTmux, AResizeRepaintsWhatFitsAndKeepsTheStartingSize) {
+  const ShellRun run;
+  const std::vector<std::string> lines = HundredLines();
+  run.Start(DOCVIEW_PATH, {run.folder().Write("a.txt", Document(lines))});
+  const std::string status = StatusLine(" 23", "LAT→LAT", "a.txt");
+  ASSERT_TRUE(Started(run, status));
+  run.tmux().Tmux({"resize-window", "-t", "t", "-x", "30", "-y", "12"});
+  std::vector<std::string> cut = Top(Page(lines, 0, status), 12);
+  for (std::string& row : cut) {
+    // 30 columns of each row: the Polish line is cut inside a word
+    if (row == kPolishLine) row = "Zażółć gęślą jaźń. ZAŻÓŁĆ GĘŚL";
+  }
+  EXPECT_TRUE(run.tmux().WaitFor([&](const std::vector<std::string>& rows) {
+    return Top(rows, 12) == cut;
+  })) << run.tmux().Screen();
+  run.tmux().Tmux({"resize-window", "-t", "t", "-x", "80", "-y", "25"});
+  run.tmux().Keys({"PageDown"});
+  const std::vector<std::string> page = Page(lines, 24, StatusLine(" 47", "LAT→LAT", "a.txt"));
+  EXPECT_TRUE(run.tmux().WaitFor([&](const std::vector<std::string>& rows) {
+    return Top(rows, 25) == page;
+  })) << run.tmux().Screen();
+  run.tmux().Keys({"Escape"});
+  EXPECT_TRUE(run.WaitForExit(0));
+}
+
+// A terminal without colours gets the monochrome adapter: plain letters,
+// and the status line in reverse.
+TEST(DocviewInTmux, ATerminalWithoutColoursGetsTheMonochromeScreen) {
+  const ShellRun run("vt100");
+  run.Start(DOCVIEW_PATH, {run.folder().Write("a.txt", Document(HundredLines()))});
+  ASSERT_TRUE(run.tmux().WaitForText("│LAT→ASC│ Plik: a.txt"));
+  EXPECT_EQ(run.tmux().Rows()[0], "Zazolc gesla jazn. ZAZOLC GESLA JAZN.");
+  EXPECT_NE(run.tmux().Rows()[kStatusRow].find("Esc-wyjscie"), std::string::npos);
+  EXPECT_NE(run.tmux().Styled().find("\x1b[7m  23% tekstu."), std::string::npos)
+      << run.tmux().Styled();
+  run.tmux().Keys({"Escape"});
+  ASSERT_TRUE(run.WaitForExit(0)) << run.tmux().Screen();
+  // No alternate screen to go back to: the page docview cleared is what stays.
+  for (const std::string& row : run.tmux().Rows()) {
+    EXPECT_EQ(row.find("Wiersz"), std::string::npos) << row;
+  }
+}
+
+// What docview prints reaches the shell, after any screen it took is back.
+TEST(DocviewInTmux, MessagesAndExitStatusesReachTheShell) {
+  const ShellRun run;
+  ASSERT_TRUE(run.tmux().started());
+  run.Start(DOCVIEW_PATH, {"/v"});
+  ASSERT_TRUE(run.WaitForExit(0));
+  EXPECT_TRUE(run.tmux().WaitForText("Wersja: 1.72.0 Nov 26 1996"));
+  EXPECT_TRUE(
+      run.tmux().WaitForText("           /LPTn -zmienia port drukarki na 'n' (domyslnie 1.)"));
+  run.Clear();
+  run.Start(DOCVIEW_PATH, {run.folder().path() + "/brak.txt"});
+  ASSERT_TRUE(run.WaitForExit(254)) << run.tmux().Screen();
+  run.Clear();
+  run.Start(DOCVIEW_PATH);  // docview itself carries no document
+  ASSERT_TRUE(run.WaitForExit(0)) << run.tmux().Screen();
+  EXPECT_TRUE(run.tmux().WaitForText("Podaj nazwe pliku wejsciowego."));
+  run.Clear();
+  run.Start("env", {"TERM=nieznany", DOCVIEW_PATH, "/v"});
+  ASSERT_TRUE(run.WaitForExit(1)) << run.tmux().Screen();
+  EXPECT_TRUE(run.tmux().WaitForLine("Nieznany typ terminala: nieznany"));
+}
+
+TEST(DocviewWithoutTerminal, SaysSoAndFails) {
+  const terminal_testing::TempFolder folder;
+  std::string output;
+  const int status =
+      RunProgram({"setsid", "-w", DOCVIEW_PATH, folder.Write("a.txt", "tekst\r\n")}, &output);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(output, "Brak terminala: docview pokazuje dokument tylko w terminalu.\n");
+}
+
+}  // namespace

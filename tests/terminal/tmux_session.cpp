@@ -1,0 +1,300 @@
+#include "tmux_session.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace terminal_testing {
+
+namespace {
+
+constexpr int kPollMs = 15;
+
+struct Latin2Letter {
+  const char* utf8;
+  char code;
+};
+
+// letter, code page 852
+constexpr std::array<Latin2Letter, 18> kLatin2Letters = {{
+    {"Ą", '\xA4'},
+    {"Ć", '\x8F'},
+    {"Ę", '\xA8'},
+    {"Ł", '\x9D'},
+    {"Ń", '\xE3'},
+    {"Ó", '\xE0'},
+    {"Ś", '\x97'},
+    {"Ź", '\x8D'},
+    {"Ż", '\xBD'},
+    {"ą", '\xA5'},
+    {"ć", '\x86'},
+    {"ę", '\xA9'},
+    {"ł", '\x88'},
+    {"ń", '\xE4'},
+    {"ó", '\xA2'},
+    {"ś", '\x98'},
+    {"ź", '\xAB'},
+    {"ż", '\xBE'},
+}};
+
+// A tmux server of this test alone: tests may run side by side.
+std::string NewSocketName() {
+  static std::atomic<int> sessions{0};
+  return "docview-test-" + std::to_string(getpid()) + "-" + std::to_string(sessions++);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& argv, std::string* output) {
+  std::vector<char*> arguments;
+  arguments.reserve(argv.size() + 1);
+  for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+  // Without a pipe when the output is not wanted: a tmux server started by
+  // the command would hold it open long after the command ended.
+  int pipeFds[2] = {-1, -1};
+  if (output != nullptr && pipe(pipeFds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output != nullptr) {
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (output != nullptr) {
+    close(pipeFds[1]);
+    output->clear();
+    char chunk[4096];
+    for (ssize_t got; (got = read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+      output->append(chunk, static_cast<size_t>(got));
+    }
+    close(pipeFds[0]);
+  }
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+TempFolder::TempFolder() {
+  char pattern[] = "/tmp/docview-test-XXXXXX";
+  if (mkdtemp(pattern) != nullptr) path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  if (!path_.empty()) RunProgram({"rm", "-rf", path_});
+}
+
+std::string TempFolder::Write(const std::string& name, const std::string& contents) const {
+  std::string file = path_ + "/" + name;
+  std::ofstream(file, std::ios::binary) << contents;
+  return file;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Latin2(const std::string& utf8) {
+  std::string out;
+  for (size_t at = 0; at < utf8.size();) {
+    bool replaced = false;
+    for (const Latin2Letter& letter : kLatin2Letters) {
+      const size_t length = std::strlen(letter.utf8);
+      if (utf8.compare(at, length, letter.utf8) == 0) {
+        out += letter.code;
+        at += length;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out += utf8[at++];
+  }
+  return out;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+TmuxSession::TmuxSession(const std::string& type, uint16_t columns, uint16_t rows)
+    : socket_(NewSocketName()) {
+  const int status = RunProgram({"tmux",
+                                 "-u",
+                                 "-L",
+                                 socket_,
+                                 "-f",
+                                 "/dev/null",
+                                 "new-session",
+                                 "-d",
+                                 "-x",
+                                 std::to_string(columns),
+                                 "-y",
+                                 std::to_string(rows),
+                                 "-s",
+                                 "t",
+                                 "env",
+                                 "-i",
+                                 "PATH=/usr/bin:/bin",
+                                 "HOME=/tmp",
+                                 "TERM=" + type,
+                                 "LANG=C.UTF-8",
+                                 "PS1=$ ",
+                                 "sh"});
+  started_ = status == 0 && WaitForText("$");
+}
+
+TmuxSession::~TmuxSession() {
+  RunProgram({"tmux", "-L", socket_, "kill-server"});
+}
+
+std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv = {"tmux", "-u", "-L", socket_};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::string output;
+  RunProgram(argv, &output);
+  return output;
+}
+
+void TmuxSession::Command(const std::string& line) const {
+  Tmux({"send-keys", "-t", "t", "-l", line});
+  Tmux({"send-keys", "-t", "t", "Enter"});
+}
+
+void TmuxSession::Keys(const std::vector<std::string>& keys) const {
+  std::vector<std::string> arguments = {"send-keys", "-t", "t"};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  Tmux(arguments);
+}
+
+std::vector<std::string> TmuxSession::Rows() const {
+  return Lines(Tmux({"capture-pane", "-p", "-t", "t"}));
+}
+
+std::string TmuxSession::Screen() const {
+  return Tmux({"capture-pane", "-p", "-t", "t"});
+}
+
+std::string TmuxSession::Styled() const {
+  return Tmux({"capture-pane", "-p", "-e", "-t", "t"});
+}
+
+std::string TmuxSession::Format(const std::string& format) const {
+  std::string value = Tmux({"display-message", "-p", "-t", "t", format});
+  if (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+bool TmuxSession::WaitFor(const std::function<bool(const std::vector<std::string>&)>& done,
+                          int timeoutMs) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (true) {
+    if (done(Rows())) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+  }
+}
+
+bool TmuxSession::WaitForText(const std::string& text, int timeoutMs) const {
+  return WaitFor(
+      [&](const std::vector<std::string>& rows) {
+        for (const std::string& row : rows) {
+          if (row.find(text) != std::string::npos) return true;
+        }
+        return false;
+      },
+      timeoutMs);
+}
+
+bool TmuxSession::WaitForRow(uint16_t row, const std::string& text, int timeoutMs) const {
+  return WaitFor(
+      [&](const std::vector<std::string>& rows) { return row < rows.size() && rows[row] == text; },
+      timeoutMs);
+}
+
+// The program runs in a shell of its own that reports its status: the
+// interactive shell would drop the report after a program killed by SIGINT.
+ShellRun::ShellRun(const std::string& type, uint16_t columns, uint16_t rows)
+    : tmux_(type, columns, rows) {
+  const std::string pid = Quoted(folder_.path() + "/pid");
+  folder_.Write("run.sh",
+                "ulimit -c 0\nsh -c 'echo $$ > \"$0.new\"; mv \"$0.new\" \"$0\"; exec \"$@\"' " +
+                    pid + " \"$@\"\necho status=$?\n");
+}
+
+void ShellRun::Start(const std::string& program, const std::vector<std::string>& arguments) const {
+  std::string line = "sh " + Quoted(folder_.path() + "/run.sh") + " " + Quoted(program);
+  for (const std::string& argument : arguments) line += " " + Quoted(argument);
+  tmux_.Command(line);
+}
+
+int ShellRun::Pid() const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string pid = ReadFile(folder_.path() + "/pid");
+    if (!pid.empty()) return std::atoi(pid.c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+  }
+  return 0;
+}
+
+void ShellRun::Clear() const {
+  tmux_.Command("clear");
+  tmux_.WaitFor([](const std::vector<std::string>& rows) {
+    if (rows.empty() || rows[0] != "$") return false;
+    for (size_t row = 1; row < rows.size(); ++row) {
+      if (!rows[row].empty()) return false;
+    }
+    return true;
+  });
+}
+
+bool ShellRun::WaitForExit(int status, int timeoutMs) const {
+  return tmux_.WaitForLine("status=" + std::to_string(status), timeoutMs);
+}
+
+bool TmuxSession::WaitForLine(const std::string& line, int timeoutMs) const {
+  return WaitFor(
+      [&](const std::vector<std::string>& rows) {
+        for (const std::string& row : rows) {
+          if (row == line) return true;
+        }
+        return false;
+      },
+      timeoutMs);
+}
+
+}  // namespace terminal_testing

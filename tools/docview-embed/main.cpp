@@ -1,0 +1,32 @@
+// docview-embed DOCUMENT OUTPUT [VIEWER]: makes OUTPUT, a copy of the viewer
+// (by default the docview beside this program) that shows DOCUMENT when it
+// is run without arguments.
+#include <cstdio>
+#include <string>
+
+#include "embed.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr const char* kUsage =
+    "uzycie: docview-embed DOKUMENT WYNIK [PRZEGLADARKA]\n"
+    "  zapisuje WYNIK: przegladarke (domyslnie docview obok docview-embed)\n"
+    "  z dolaczonym DOKUMENTEM, ktory pokazuje uruchomiona bez argumentow\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc > 4) {
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+  }
+  const std::string viewer = argc == 4 ? argv[3] : embed::DefaultViewer();
+  std::string error;
+  if (!embed::EmbedDocument(argv[1], argv[2], viewer, error)) {
+    std::fprintf(stderr, "docview-embed: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  return 0;
+}
