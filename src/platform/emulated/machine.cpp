@@ -52,7 +52,8 @@ void InitialiseBiosData(Machine& machine) {
 }  // namespace
 
 Machine::Machine(const AdapterConfig& config, Frontend& frontendIn)
-    : memory(kMemoryBytes, 0), frontend(frontendIn) {
+    : memory(static_cast<uint8_t*>(std::calloc(kMemoryBytes, 1))), frontend(frontendIn) {
+  if (memory == nullptr) Fault("no host memory for the address space");
   if (config.rows < 1 || config.rows > 256 || config.columns < 1 || config.columns > 255 ||
       uint32_t{config.rows} * config.columns * 2 > 0x10000) {
     Fault("screen geometry outside what a text mode can address");

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -119,13 +121,20 @@ struct Console {
 // service called between them, the program is taken to be waiting for a key.
 constexpr uint32_t kIdlePollsBeforeWait = 10000;
 
+// Gives back memory that calloc gave.
+struct FreeBytes {
+  void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+
 struct Machine {
   explicit Machine(const AdapterConfig& config, Frontend& frontend);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  std::vector<uint8_t> memory;
+  // From calloc: the pages of the 1 MiB that nothing touches are never made
+  // resident, and they are most of it.
+  std::unique_ptr<uint8_t[], FreeBytes> memory;
   Adapter adapter;
   Console console;
   Frontend& frontend;
@@ -139,6 +148,8 @@ struct Machine {
   std::unordered_map<void*, uint32_t> heapBlocks;
   std::unordered_set<pc::FarBlock*> farBlocks;
   std::unordered_set<std::FILE*> openFiles;
+  // The buffer each open file reads through; it goes after its file.
+  std::unordered_map<std::FILE*, std::unique_ptr<char[]>> fileBuffers;
 };
 
 // The machine that the pc.h services act on; null between runs.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
@@ -11,6 +12,8 @@
 namespace pc {
 
 namespace {
+
+constexpr size_t kReadBufferBytes = 16 * 1024;
 
 bool InVideoMemory(uint32_t linear) {
   return linear >= 0xB0000 && linear < 0xC8000;
@@ -144,7 +147,15 @@ std::FILE* OpenReadFile(const char* path) {
     std::fclose(file);
     return nullptr;
   }
-  if (const char* e = std::getenv("XBUF")) { std::setvbuf(file, nullptr, _IOFBF, std::strtoul(e, nullptr, 10)); }
+  // The line index reads the whole document through this buffer, twice, 2 KiB
+  // at a time: with the C library's 4 KiB that is a system call every other
+  // chunk, and 16 KiB reads it almost twice as fast. Larger buffers gained
+  // little more, cost resident memory, and make dearer the refill that
+  // follows every seek to a line outside the buffer.
+  std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
+  if (std::setvbuf(file, buffer.get(), _IOFBF, kReadBufferBytes) == 0) {
+    machine.fileBuffers[file] = std::move(buffer);
+  }
   machine.openFiles.insert(file);
   return file;
 }
@@ -153,6 +164,7 @@ void CloseFile(std::FILE* file) {
   if (file == nullptr) return;
   emu::Machine& machine = emu::MachineInUse();
   if (machine.openFiles.erase(file) == 0) emu::Fault("close of a file that was not open");
+  const auto buffer = machine.fileBuffers.extract(file);  // freed after the file is closed
   std::fclose(file);
 }
 

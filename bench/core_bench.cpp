@@ -1,0 +1,234 @@
+// The work the viewer does for the user, measured on the emulated PC: the
+// line index of a document (both passes, as start-up makes it), a full page,
+// a one-line scroll and a search through every line. What the terminal adds
+// on top is for compare_less.py to measure.
+//
+//   docview-bench [--document=FILE] [benchmark options]
+//
+// --document adds IndexBuild/file: the index of FILE, for comparing with
+// other programs on the same file.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/records.h"
+#include "document/line_index.h"
+#include "document/page_reader.h"
+#include "documents.h"
+#include "features/search.h"
+#include "platform/emulated/machine.h"
+#include "platform/pc.h"
+#include "screen/bios_screen.h"
+#include "screen/page_renderer.h"
+
+namespace {
+
+constexpr uint16_t kTextRows = 24;
+constexpr uint16_t kColumns = 80;
+constexpr const char* kDisplayName = "doc.txt";
+
+// Nothing reaches the machine from outside while a benchmark runs.
+class IdleFrontend : public emu::Frontend {
+ public:
+  bool NextKey(emu::KeyStroke& key, bool) override {
+    key = {0x1B, 0x01};
+    return true;
+  }
+  void Pause(uint16_t) override {}
+  uint8_t PrinterStatus(uint16_t) override { return 0x90; }
+  uint8_t PrinterWrite(uint16_t, uint8_t) override { return 0x90; }
+};
+
+// A document opened and indexed as start-up does it. The file is removed
+// as soon as it is open, so an interrupted run leaves nothing behind.
+struct Document {
+  std::FILE* file = nullptr;
+  pc::FarBlock* index = nullptr;
+  uint16_t lineCount = 0;
+  uint32_t bytes = 0;
+  int16_t lastTextLine = -1;  // the line that holds bench::kLastWord; -1: unknown
+};
+
+std::unique_ptr<Document> Open(const std::string& path, bool removeFile, int16_t lastTextLine) {
+  auto document = std::make_unique<Document>();
+  document->file = pc::OpenReadFile(path.c_str());
+  if (removeFile) unlink(path.c_str());
+  if (document->file == nullptr) return nullptr;
+  docview::ResetRecords();
+  document->bytes = docview::FileLength(document->file);
+  const int16_t count = docview::CountLines(document->file);
+  document->index = pc::FarAllocateEntries(static_cast<uint16_t>(count + 1));
+  const int16_t lines = docview::BuildLineIndex(document->index, document->file, count);
+  if (lines < 0) return nullptr;
+  document->lineCount = static_cast<uint16_t>(lines);
+  document->lastTextLine = lastTextLine;
+  return document;
+}
+
+std::unique_ptr<Document> Generated(const std::string& contents, const char* name,
+                                    int16_t lastTextLine) {
+  const std::string path = bench::WriteTempFile(contents, name);
+  if (path.empty()) return nullptr;
+  return Open(path, true, lastTextLine);
+}
+
+// The 12,000 lines the index holds at most.
+Document* PolishDocument() {
+  static const std::unique_ptr<Document> document =
+      Generated(bench::PolishLines(12000), "polish", 11999);
+  return document.get();
+}
+
+// 100 MB in 2,000 lines of 50,000 bytes.
+Document* LongLineDocument() {
+  static const std::unique_ptr<Document> document =
+      Generated(bench::LongLines(2000, 50000), "long", 1999);
+  return document.get();
+}
+
+std::string documentPath;  // --document
+
+Document* GivenDocument() {
+  static const std::unique_ptr<Document> document = Open(documentPath, false, -1);
+  return document.get();
+}
+
+using DocumentSource = Document* (*)();
+
+// The records as start-up leaves them for an 80 x 25 colour screen.
+bool Prepare(benchmark::State& state, const Document* document) {
+  if (document == nullptr) {
+    state.SkipWithError("the document could not be made or opened");
+    return false;
+  }
+  docview::ResetRecords();
+  docview::settings.textRows = kTextRows;
+  docview::settings.screenColumns = kColumns;
+  docview::settings.lineCount = document->lineCount;
+  return true;
+}
+
+uint16_t LastTop(const Document& document) {
+  return document.lineCount > kTextRows ? static_cast<uint16_t>(document.lineCount - kTextRows) : 0;
+}
+
+void IndexBuild(benchmark::State& state, DocumentSource source) {
+  Document* document = source();
+  if (!Prepare(state, document)) return;
+  int16_t lines = 0;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop
+    const int16_t count = docview::CountLines(document->file);
+    pc::FarBlock* index = pc::FarAllocateEntries(static_cast<uint16_t>(count + 1));
+    lines = docview::BuildLineIndex(index, document->file, count);
+    pc::FarRelease(index);
+    benchmark::DoNotOptimize(lines);
+  }
+  if (lines != document->lineCount) state.SkipWithError("the index changed between runs");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * document->bytes);
+  state.counters["lines"] = lines;
+}
+
+std::vector<char> PageBuffer() {
+  return std::vector<char>(docview::PageBufferBytes(kTextRows, kColumns), '\0');
+}
+
+// Page after page, from the top to the last page and round again.
+void PageDraw(benchmark::State& state, DocumentSource source) {
+  Document* document = source();
+  if (!Prepare(state, document)) return;
+  std::vector<char> page = PageBuffer();
+  const uint16_t last = LastTop(*document);
+  uint16_t top = 0;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop
+    docview::ReadPage(page.data(), kTextRows, document->index, static_cast<int16_t>(top),
+                      document->file);
+    docview::DrawPage(page.data(), top, document->lineCount, kDisplayName,
+                      docview::DrawRegion::FullPage);
+    top = top + kTextRows <= last ? static_cast<uint16_t>(top + kTextRows) : 0;
+  }
+}
+
+// Down, again and again: the rows move up, the new bottom line is read and drawn.
+void ScrollOneLine(benchmark::State& state, DocumentSource source) {
+  Document* document = source();
+  if (!Prepare(state, document)) return;
+  std::vector<char> page = PageBuffer();
+  const uint16_t last = LastTop(*document);
+  const auto attribute = static_cast<uint8_t>(docview::settings.textAttr);
+  uint16_t top = 0;
+  docview::ReadPage(page.data(), kTextRows, document->index, 0, document->file);
+  docview::DrawPage(page.data(), 0, document->lineCount, kDisplayName,
+                    docview::DrawRegion::FullPage);
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop
+    top = top < last ? static_cast<uint16_t>(top + 1) : 0;
+    docview::BiosScrollWindow(docview::kScrollUp, 1, attribute, kTextRows, kColumns);
+    docview::ReadPage(page.data(), 1, document->index, static_cast<int16_t>(top + kTextRows - 1),
+                      document->file);
+    docview::DrawPage(page.data(), top, document->lineCount, kDisplayName,
+                      docview::DrawRegion::BottomRow);
+  }
+}
+
+// A new search text from the first line; only the last line holds it.
+void Search(benchmark::State& state, DocumentSource source) {
+  Document* document = source();
+  if (!Prepare(state, document)) return;
+  std::strcpy(docview::state.searchText, bench::kLastWord);
+  int16_t hit = -1;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop
+    docview::state.searchFromTop = 1;
+    hit = docview::SearchDocument(document->index, 0, document->file);
+    benchmark::DoNotOptimize(hit);
+  }
+  if (hit != document->lastTextLine)
+    state.SkipWithError("the search did not stop at the last line");
+  state.counters["lines"] =
+      benchmark::Counter(static_cast<double>(hit + 1) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(IndexBuild, polish_12000_lines, PolishDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PageDraw, polish_12000_lines, PolishDocument)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ScrollOneLine, polish_12000_lines, PolishDocument)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Search, polish_12000_lines, PolishDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(IndexBuild, long_lines_100MB, LongLineDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PageDraw, long_lines_100MB, LongLineDocument)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ScrollOneLine, long_lines_100MB, LongLineDocument)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Search, long_lines_100MB, LongLineDocument)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  // Our own option goes before the library sees the command line.
+  std::vector<char*> arguments;
+  for (int i = 0; i < argc; ++i) {
+    constexpr const char* kDocument = "--document=";
+    if (i > 0 && std::strncmp(argv[i], kDocument, std::strlen(kDocument)) == 0) {
+      documentPath = argv[i] + std::strlen(kDocument);
+    } else {
+      arguments.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(arguments.size());
+  arguments.push_back(nullptr);
+
+  IdleFrontend frontend;
+  emu::Machine machine(emu::AdapterConfig{}, frontend);
+  emu::SetCurrentMachine(&machine);
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  if (!documentPath.empty()) {
+    static benchmark::internal::Benchmark* const given =
+        benchmark::RegisterBenchmark("IndexBuild/file", IndexBuild, GivenDocument);
+    given->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  emu::SetCurrentMachine(nullptr);
+  return 0;
+}
