@@ -26,6 +26,13 @@ constexpr const char* kNoTerminal = "Brak terminala: docview pokazuje dokument t
 constexpr const char* kUnknownTerminal = "Nieznany typ terminala: ";
 constexpr const char* kCannotTake = "Nie mozna przejac terminala.";
 constexpr uint16_t kCharHeight = 16;
+// Where LPT1 to LPT9 are found. The tests build a copy of docview whose
+// printers are files and pipes in a folder of theirs; docview itself always
+// uses the system's devices.
+#ifndef DOCVIEW_PRINTER_DEVICES
+#define DOCVIEW_PRINTER_DEVICES "/dev"
+#endif
+constexpr const char* kPrinterDevices = DOCVIEW_PRINTER_DEVICES;
 
 std::string OwnExecutable() {
   char path[PATH_MAX];
@@ -69,7 +76,7 @@ void RunProgram(int argc, const char* const* argv, std::jmp_buf& leave, Outcome&
 }
 
 Outcome RunOnTerminal(int argc, const char* const* argv, terminal::Session& session) {
-  terminal::PrinterPorts printers;
+  terminal::PrinterPorts printers(kPrinterDevices);
   terminal::TerminalFrontend frontend(session, printers);
   emu::Machine machine(AdapterFor(session), frontend);
   machine.executablePath = OwnExecutable();

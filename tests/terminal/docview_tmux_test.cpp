@@ -1,11 +1,17 @@
 // The real docview in tmux: what a person sees in a terminal, the keys as a
 // terminal sends them, and the terminal as the shell gets it back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "docview-sim/sim.h"
 #include "tmux_session.h"
 
 namespace {
@@ -226,6 +232,83 @@ TEST(DocviewInTmux, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
     ASSERT_EQ(kill(pid, signal), 0);
     ASSERT_TRUE(run.WaitForExit(128 + signal)) << run.tmux().Screen();
     shell.ExpectGivenBack();
+  }
+}
+
+// The device of printer port `port` (0 for LPT1) of docview-printer-test,
+// emptied; each test uses a port of its own.
+std::string TestPrinter(int port) {
+  std::filesystem::create_directories(DOCVIEW_TEST_PRINTERS);
+  const std::string device = std::string(DOCVIEW_TEST_PRINTERS) + "/lp" + std::to_string(port);
+  std::filesystem::remove(device);
+  return device;
+}
+
+TEST(DocviewInTmux, PrintsTheBytesTheEmulatedPcPrints) {
+  // A Latin 2 document printed in Mazovia (the digit 2 of the dialog).
+  const std::string device = TestPrinter(0);
+  terminal_testing::TempFolder folder;
+  const std::string document =
+      folder.Write("druk.txt", Document({"Łódź, zażółć gęślą jaźń.", "\tdrugi wiersz"}));
+  std::ofstream{device};  // a printer that takes every byte and reports nothing
+
+  const ShellRun run;
+  run.Start(DOCVIEW_PRINTER_TEST_PATH, {"/lpt1", document});
+  ASSERT_TRUE(Started(run, StatusLine("100", "LAT→LAT", "druk.txt")));
+  run.tmux().Keys({"F5"});
+  ASSERT_TRUE(run.tmux().WaitForText("Proszę wybrać standard"));
+  run.tmux().Keys({"2"});
+  ASSERT_TRUE(run.tmux().WaitFor([](const std::vector<std::string>& rows) {
+    return rows.size() > kStatusRow &&
+           rows[kStatusRow] == StatusLine("100", "LAT→LAT", "druk.txt") &&
+           rows[6].find("Proszę") == std::string::npos;
+  }));
+  run.tmux().Keys({"Escape"});
+  ASSERT_TRUE(run.WaitForExit(0));
+
+  sim::SimOptions options;
+  options.programArguments = {"/lpt1", document};
+  options.keys = "F5 0x32";
+  const sim::SimResult emulated = sim::RunSimulation(options);
+  const std::string expected(emulated.printerSent.begin(), emulated.printerSent.end());
+  ASSERT_EQ(expected.substr(0, 2), "\x9C\xA2") << "the Mazovia codes of Ł and ó";
+  EXPECT_EQ(terminal_testing::ReadFile(device), expected);
+}
+
+TEST(DocviewInTmux, EndingSignalsWhileAPopupIsOpenOrWhilePrinting) {
+  std::string big;
+  for (int i = 0; i < 4000; ++i) big += "Wiersz do druku, drukarka nie nadąża za nim.\r\n";
+  for (const bool printing : {false, true}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+      SCOPED_TRACE(std::string(printing ? "printing, " : "help popup, ") + std::to_string(signal));
+      const ShellRun run;
+      const ShellScreen shell(run);
+      // The printer is a pipe nobody reads: printing goes on until it is full,
+      // then waits for the printer.
+      const std::string device = TestPrinter(1);
+      ASSERT_EQ(mkfifo(device.c_str(), 0600), 0);
+      const int reader = open(device.c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(reader, 0);
+      run.Start(DOCVIEW_PRINTER_TEST_PATH, {"/lpt2", run.folder().Write("druk.txt", Latin2(big))});
+      ASSERT_TRUE(Started(run, StatusLine("  0", "LAT→LAT", "druk.txt")));
+      if (printing) {
+        run.tmux().Keys({"F5"});
+        ASSERT_TRUE(run.tmux().WaitForText("Proszę wybrać standard"));
+        run.tmux().Keys({"1"});
+        ASSERT_TRUE(run.tmux().WaitFor([](const std::vector<std::string>& rows) {
+          return rows.size() > kStatusRow && rows[kStatusRow].rfind("Drukuję...", 0) == 0;
+        }));
+      } else {
+        run.tmux().Keys({"F1"});
+        ASSERT_TRUE(run.tmux().WaitForText("Dowolny klawisz usuwa to okno."));
+      }
+      const int pid = run.Pid();
+      ASSERT_GT(pid, 0);
+      ASSERT_EQ(kill(pid, signal), 0);
+      ASSERT_TRUE(run.WaitForExit(128 + signal)) << run.tmux().Screen();
+      shell.ExpectGivenBack();
+      close(reader);
+    }
   }
 }
 
