@@ -131,8 +131,9 @@ uint32_t EmbeddedDocumentStart(std::FILE* file) {
   if (std::memcmp(header,
                   "\x7F"
                   "ELF",
-                  4) == 0)
+                  4) == 0) {
     return ElfImageEnd(file, header);
+  }
   const uint32_t pageCount = header[4] | (uint32_t{header[5]} << 8);
   return pageCount * kPageBytes;
 }

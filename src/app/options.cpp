@@ -51,8 +51,9 @@ Argument ClassifyArgument(const char* text) {
   }
   if (Equals(text, "/v") || Equals(text, "/?")) return {ArgumentKind::Version, 0};
   if (StartsWith(text, "/lpt")) {
-    if (IsDigit(text[4]))
+    if (IsDigit(text[4])) {
       return {ArgumentKind::PrinterPort, static_cast<int16_t>(text[4] - '0' - 1)};
+    }
     return {ArgumentKind::Ignored, 0};
   }
   if (Equals(text, "/m")) return {ArgumentKind::Monochrome, 0};

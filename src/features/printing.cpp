@@ -75,8 +75,9 @@ Sent PrintBytes(std::FILE* file, int16_t standard) {
   if ((BiosPrinterStatus(settings.printerPort) & kSelected) == 0) return Sent::Stopped;
   char bytes[5];
   for (int next = std::fgetc(file); next != EOF; next = std::fgetc(file)) {
-    if ((BiosPrinterStatus(settings.printerPort) & (kIoError | kTimeOut)) != 0)
+    if ((BiosPrinterStatus(settings.printerPort) & (kIoError | kTimeOut)) != 0) {
       return Sent::Stopped;
+    }
     // A zero byte is printed like any other: the printout is the whole document.
     const auto byte = static_cast<uint8_t>(next);
     Translate(bytes, byte, standard);

@@ -111,8 +111,9 @@ void DrawPage(char* page, uint16_t topLine, uint16_t lineCount, const char* name
       ConvertLetters(line, LetterTables[state.documentStandard],
                      LetterTables[state.displayStandard]);
     }
-    if (drawn == 0 && state.searchHit != 0 && markAsShown)
+    if (drawn == 0 && state.searchHit != 0 && markAsShown) {
       markStart = std::strstr(line, state.searchText);
+    }
     DrawLine(line, static_cast<uint16_t>(firstRow + drawn), drawn == 0 ? markStart : nullptr,
              markLength);
     line += length + 1;

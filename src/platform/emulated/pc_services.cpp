@@ -92,8 +92,9 @@ FarBlock* FarAllocateEntries(uint16_t entries) {
 void FarRelease(FarBlock* block) {
   if (block == nullptr) return;
   emu::Machine& machine = emu::MachineInUse();
-  if (machine.farBlocks.erase(block) == 0)
+  if (machine.farBlocks.erase(block) == 0) {
     emu::Fault("release of a far block that was not allocated");
+  }
   machine.memoryUsedBytes -= static_cast<uint32_t>(block->values.size() * 4);
   delete block;
 }
