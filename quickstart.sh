@@ -5,8 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
-if [ -x build/docview-manual ]; then
-  exec build/docview-manual
-fi
-echo "built: build/docview-sim (the terminal viewer is not built yet)"
+# Only what the manual needs; ./run-tests.sh builds the rest.
+cmake --build build --target docview_manual
+exec build/docview-manual
