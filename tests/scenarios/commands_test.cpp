@@ -355,6 +355,23 @@ TEST(Printing, BytesSentForEachCase) {
   }
 }
 
+TEST(Printing, APrinterStuckForEverWaitsForAKey) {
+  // Out of paper (or a form feed answered 00h) for ever, and no key left:
+  // only Esc could end it, so the run ends as waiting for a key.
+  for (const char* writes : {"20", "90,00"}) {
+    TempFile doc("a");
+    sim::SimOptions options = Options({doc.path()}, "F5 0x31");
+    options.printerWrite = writes;
+    const sim::SimResult result = RunDocview(options);
+    EXPECT_TRUE(result.keysExhausted) << writes;
+    EXPECT_GT(result.printerSent.size(), 1000u) << writes << ": the byte was sent again and again";
+  }
+  // A long printout after the last key is not taken for one.
+  TempFile doc(std::string(50000, 'x'));
+  const sim::SimResult result = RunDocview(Options({doc.path()}, "F5 0x31"));
+  EXPECT_EQ(result.printerSent.size(), 50001u);
+}
+
 TEST(Printing, TheEmbeddedDocumentExactly) {
   const std::string document = "osadzony\r\ntekst";
   std::string exe =

@@ -5,6 +5,7 @@
 // undoing: the machine takes back the memory and files the program held).
 #include <unistd.h>
 
+#include <array>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
@@ -29,6 +30,8 @@ struct Answers {
     if (next + 1 < values.size()) ++next;
     return value;
   }
+  // Every answer but the last, which repeats, has been given.
+  bool AtLast() const { return next + 1 >= values.size(); }
 };
 
 Screen Capture(const emu::Machine& machine) {
@@ -37,12 +40,16 @@ Screen Capture(const emu::Machine& machine) {
   screen.rows = adapter.rows;
   screen.columns = adapter.columns;
   screen.text.resize(adapter.rows);
+  std::array<char32_t, 256> glyphs{};
+  for (size_t code = 0; code < glyphs.size(); ++code) {
+    glyphs[code] = emu::GlyphCharacter(adapter, static_cast<uint8_t>(code));
+  }
   for (uint16_t row = 0; row < adapter.rows; ++row) {
     for (uint16_t column = 0; column < adapter.columns; ++column) {
       const uint8_t character = emu::CellCharacter(machine, row, column);
       screen.characters.push_back(character);
       screen.attributes.push_back(emu::CellAttribute(machine, row, column));
-      screen.text[row].push_back(emu::GlyphCharacter(adapter, character));
+      screen.text[row].push_back(glyphs[character]);
     }
   }
   screen.cursorRow = emu::CursorRow(machine);
@@ -110,10 +117,27 @@ class ScriptedFrontend : public emu::Frontend {
   uint8_t PrinterWrite(uint16_t port, uint8_t byte) override {
     NotePort(port);
     result_.printerSent.push_back(byte);
-    return writes_.Take();
+    const uint8_t answer = writes_.Take();
+    NoteRetry(byte, answer);
+    return answer;
   }
 
  private:
+  // A byte sent again and again to a printer that keeps answering out of
+  // paper (or 00h to a form feed) waits for paper or for Esc; once the
+  // script and the answer list are used up, only a key could end it, so
+  // the program is waiting for a key the script no longer has.
+  void NoteRetry(uint8_t byte, uint8_t answer) {
+    const bool retried = (answer & emu::printer::kOutOfPaper) != 0 || answer == 0;
+    retries_ = retried && byte == lastByte_ && answer == lastAnswer_ ? retries_ + 1 : 0;
+    lastByte_ = byte;
+    lastAnswer_ = answer;
+    if (retries_ >= kRetriesBeforeWait && writes_.AtLast() && next_ >= items_.size() &&
+        textAt_ >= typing_.size()) {
+      std::longjmp(*endOfKeys_, 1);
+    }
+  }
+
   void NotePort(uint16_t port) {
     for (uint16_t seen : result_.printerPorts) {
       if (seen == port) return;
@@ -121,8 +145,13 @@ class ScriptedFrontend : public emu::Frontend {
     result_.printerPorts.push_back(port);
   }
 
+  static constexpr uint32_t kRetriesBeforeWait = 10000;
+
   std::vector<ScriptItem> items_;
   size_t next_ = 0;
+  uint32_t retries_ = 0;
+  uint8_t lastByte_ = 0;
+  uint8_t lastAnswer_ = 0;
   std::u32string typing_;
   size_t textAt_ = 0;
   Answers status_;
