@@ -88,13 +88,13 @@ uint8_t PrinterPorts::Write(uint16_t port, uint8_t byte) {
     if (written == 1) return Status(port);
     if (written < 0 && errno == ENOSPC) {
       Sleep(kOutOfPaperWaitMs);
-      return kPrinterSelected | kPrinterOutOfPaper;
+      return emu::printer::kSelected | emu::printer::kOutOfPaper;
     }
     const bool busy = written == 0 || errno == EAGAIN || errno == EINTR;
-    if (!busy) return kPrinterIoError;
+    if (!busy) return emu::printer::kIoError;
     // A signal to end docview cuts the wait short: it is noticed on return.
     if (waitedMs >= writeTimeoutMs_ || PendingSignal() != 0) {
-      return static_cast<uint8_t>(Status(port) | kPrinterTimeOut);
+      return static_cast<uint8_t>(Status(port) | emu::printer::kTimeOut);
     }
     Sleep(kBusyRetryMs);
   }

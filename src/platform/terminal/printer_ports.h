@@ -7,20 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/emulated/machine.h"
+
 namespace terminal {
 
-// Status bits of int 17h.
-constexpr uint8_t kPrinterTimeOut = 0x01;
-constexpr uint8_t kPrinterIoError = 0x08;
-constexpr uint8_t kPrinterSelected = 0x10;
-constexpr uint8_t kPrinterOutOfPaper = 0x20;
-constexpr uint8_t kPrinterAcknowledge = 0x40;
-constexpr uint8_t kPrinterNotBusy = 0x80;
-
 // A device that takes bytes but reports no status (a file, a pipe).
-constexpr uint8_t kPrinterReady = kPrinterSelected | kPrinterNotBusy;
+constexpr uint8_t kPrinterReady = emu::printer::kSelected | emu::printer::kNotBusy;
 // A port with no device behind it, or one that cannot be opened.
-constexpr uint8_t kPrinterMissing = kPrinterIoError;
+constexpr uint8_t kPrinterMissing = emu::printer::kIoError;
 
 constexpr uint16_t kPrinterPorts = 9;
 
