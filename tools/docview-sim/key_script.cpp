@@ -1,6 +1,8 @@
 #include "docview-sim/key_script.h"
 
 #include <array>
+#include <cctype>
+#include <cstdlib>
 
 namespace sim {
 
@@ -46,22 +48,12 @@ constexpr std::array<NamedKeyRow, 27> kNamedKeys = {{
 // clang-format on
 
 bool ParseHexByte(const std::string& text, uint8_t& value) {
-  if (text.size() != 4 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
-  unsigned result = 0;
-  for (size_t i = 2; i < 4; ++i) {
-    const char c = text[i];
-    result <<= 4;
-    if (c >= '0' && c <= '9') {
-      result |= static_cast<unsigned>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      result |= static_cast<unsigned>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      result |= static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      return false;
-    }
+  if (text.size() != 4 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X') ||
+      !std::isxdigit(static_cast<unsigned char>(text[2])) ||
+      !std::isxdigit(static_cast<unsigned char>(text[3]))) {
+    return false;
   }
-  value = static_cast<uint8_t>(result);
+  value = static_cast<uint8_t>(std::strtoul(text.c_str() + 2, nullptr, 16));
   return true;
 }
 
