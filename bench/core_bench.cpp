@@ -16,33 +16,24 @@
 #include <string>
 #include <vector>
 
-#include "app/records.h"
+#include "app/key_actions.h"
 #include "document/line_index.h"
 #include "document/page_reader.h"
 #include "documents.h"
 #include "features/search.h"
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
+#include "records/writable_settings.h"
 #include "screen/bios_screen.h"
 #include "screen/page_renderer.h"
+#include "support/indexed_document.h"
+#include "support/machine_fixture.h"
 
 namespace {
 
 constexpr uint16_t kTextRows = 24;
 constexpr uint16_t kColumns = 80;
 constexpr const char* kDisplayName = "doc.txt";
-
-// Nothing reaches the machine from outside while a benchmark runs.
-class IdleFrontend : public emu::Frontend {
- public:
-  bool NextKey(emu::KeyStroke& key, bool) override {
-    key = {0x1B, 0x01};
-    return true;
-  }
-  void Pause(uint16_t) override {}
-  uint8_t PrinterStatus(uint16_t) override { return 0x90; }
-  uint8_t PrinterWrite(uint16_t, uint8_t) override { return 0x90; }
-};
 
 // A document opened and indexed as start-up does it. The file is removed
 // as soon as it is open, so an interrupted run leaves nothing behind.
@@ -56,16 +47,14 @@ struct Document {
 
 std::unique_ptr<Document> Open(const std::string& path, bool removeFile, int16_t lastTextLine) {
   auto document = std::make_unique<Document>();
-  document->file = pc::OpenReadFile(path.c_str());
-  if (removeFile) unlink(path.c_str());
-  if (document->file == nullptr) return nullptr;
   docview::ResetRecords();
+  const testing_support::IndexedDocument indexed = testing_support::OpenIndexed(path);
+  if (removeFile) unlink(path.c_str());
+  if (indexed.lines < 0) return nullptr;
+  document->file = indexed.file;
+  document->index = indexed.index;
   document->bytes = docview::FileLength(document->file);
-  const int16_t count = docview::CountLines(document->file);
-  document->index = pc::FarAllocateEntries(static_cast<uint16_t>(count + 1));
-  const int16_t lines = docview::BuildLineIndex(document->index, document->file, count);
-  if (lines < 0) return nullptr;
-  document->lineCount = static_cast<uint16_t>(lines);
+  document->lineCount = static_cast<uint16_t>(indexed.lines);
   document->lastTextLine = lastTextLine;
   return document;
 }
@@ -106,15 +95,13 @@ bool Prepare(benchmark::State& state, const Document* document) {
     state.SkipWithError("the document could not be made or opened");
     return false;
   }
-  docview::ResetRecords();
-  docview::settings.textRows = kTextRows;
-  docview::settings.screenColumns = kColumns;
-  docview::settings.lineCount = document->lineCount;
+  testing_support::ResetRecordsForScreen(kTextRows, kColumns);
+  docview::WritableSettings().lineCount = document->lineCount;
   return true;
 }
 
 uint16_t LastTop(const Document& document) {
-  return document.lineCount > kTextRows ? static_cast<uint16_t>(document.lineCount - kTextRows) : 0;
+  return docview::NextTopLine(docview::Action::End, 0, document.lineCount, kTextRows);
 }
 
 void IndexBuild(benchmark::State& state, DocumentSource source) {
@@ -217,7 +204,7 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(arguments.size());
   arguments.push_back(nullptr);
 
-  IdleFrontend frontend;
+  testing_support::QuietFrontend frontend;
   emu::Machine machine(emu::AdapterConfig{}, frontend);
   emu::SetCurrentMachine(&machine);
   benchmark::Initialize(&count, arguments.data());

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/code_pages.h"
+
 namespace bench {
 
 namespace {
@@ -37,55 +39,12 @@ class Sequence {
   uint32_t state_ = 852;
 };
 
-// The 18 Polish letters as UTF-8 and their Latin 2 codes; everything else
-// in the word list is ASCII.
-struct Letter {
-  std::string_view utf8;
-  char latin2;
-};
-constexpr std::array<Letter, 18> kLetters = {{
-    {"Ą", '\xA4'},
-    {"Ć", '\x8F'},
-    {"Ę", '\xA8'},
-    {"Ł", '\x9D'},
-    {"Ń", '\xE3'},
-    {"Ó", '\xE0'},
-    {"Ś", '\x97'},
-    {"Ż", '\xBD'},
-    {"Ź", '\x8D'},
-    {"ą", '\xA5'},
-    {"ć", '\x86'},
-    {"ę", '\xA9'},
-    {"ł", '\x88'},
-    {"ń", '\xE4'},
-    {"ó", '\xA2'},
-    {"ś", '\x98'},
-    {"ż", '\xBE'},
-    {"ź", '\xAB'},
-}};
-
-std::string Latin2(std::string_view utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    bool matched = false;
-    for (const Letter& letter : kLetters) {
-      if (utf8.substr(i, letter.utf8.size()) == letter.utf8) {
-        out += letter.latin2;
-        i += letter.utf8.size();
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) out += utf8[i++];
-  }
-  return out;
-}
-
 const std::vector<std::string>& Words() {
   static const std::vector<std::string> words = [] {
     std::vector<std::string> converted;
     converted.reserve(kWords.size());
-    for (std::string_view word : kWords) converted.push_back(Latin2(word));
+    for (std::string_view word : kWords)
+      converted.push_back(testing_support::Latin2(std::string(word)));
     return converted;
   }();
   return words;

@@ -32,6 +32,8 @@
 #include "platform/emulated/machine.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/session.h"
+#include "support/hex.h"
+#include "support/machine_fixture.h"
 
 namespace {
 
@@ -44,53 +46,27 @@ constexpr const char* kTerminalTypes[] = {
 constexpr size_t kTerminalTypeCount = sizeof kTerminalTypes / sizeof kTerminalTypes[0];
 constexpr size_t kMostBytes = 1024;  // well inside what a pty holds unread
 
-// The PC's extended keys: the scan codes that may follow a 0 byte.
-constexpr std::array<uint8_t, 35> kExtendedScanCodes = {
-    0x48, 0x50, 0x4B, 0x4D,                    // arrows
-    0x49, 0x51, 0x47, 0x4F, 0x52, 0x53, 0x93,  // PgUp PgDn Home End Ins Del Ctrl+Del
-    0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44,  // F1..F10
-    0x85, 0x86,                                                  // F11 F12
-    0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D,  // Shift-F1..F10
-    0x0F,                                                        // Shift-Tab
-    0x2D,                                                        // Alt-X
-};
-
+// One of the PC's extended keys: a scan code that may follow a 0 byte.
 bool IsExtendedScanCode(uint8_t scanCode) {
-  for (const uint8_t known : kExtendedScanCodes) {
-    if (known == scanCode) return true;
+  for (const pc::NamedKey& key : pc::kNamedKeys) {
+    if (key.character == 0 && key.scanCode == scanCode) return true;
   }
   return false;
 }
 
 std::string Show(const emu::KeyStroke& key) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02X:%02X", key.character, key.scanCode);
-  return text;
+  return testing_support::HexKey(key.character, key.scanCode);
 }
 
 std::string Hex(const std::string& bytes) {
-  std::string out;
-  char text[4];
-  for (const char c : bytes) {
-    std::snprintf(text, sizeof text, "%02X ", static_cast<uint8_t>(c));
-    out += text;
-  }
-  return out;
+  return testing_support::Hex(bytes, " ");
 }
-
-class NoFrontend : public emu::Frontend {
- public:
-  bool NextKey(emu::KeyStroke&, bool) override { return false; }
-  void Pause(uint16_t) override {}
-  uint8_t PrinterStatus(uint16_t) override { return 0; }
-  uint8_t PrinterWrite(uint16_t, uint8_t) override { return 0; }
-};
 
 // An adapter with the ROM font of a height, or with the viewer's letters
 // loaded over it the way the program loads them, and the characters beyond
 // ASCII that its printable codes draw.
 struct Font {
-  NoFrontend frontend;
+  testing_support::QuietFrontend frontend;
   emu::Machine machine;
   std::unordered_set<char32_t> drawn;
   Font(uint16_t height, bool builtIn) : machine(Config(height), frontend) {

@@ -15,6 +15,7 @@
 
 #include "fuzz_support.h"
 #include "letters/letter_tables.h"
+#include "support/hex.h"
 
 namespace {
 
@@ -63,13 +64,7 @@ std::string ModelOverstrike(const std::string& text, const std::string& source,
 }
 
 std::string Hex(const std::string& bytes) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : bytes) {
-    out += kHex[static_cast<uint8_t>(c) >> 4];
-    out += kHex[static_cast<uint8_t>(c) & 15];
-  }
-  return out;
+  return testing_support::Hex(bytes);
 }
 
 void CheckConvert(const std::string& source, const std::string& target, const std::string& input) {

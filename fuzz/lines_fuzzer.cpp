@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "app/records.h"
 #include "document/line_index.h"
 #include "document/page_reader.h"
 #include "fuzz_support.h"
+#include "records/writable_settings.h"
+#include "support/hex.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -92,10 +93,7 @@ std::string Printable(const std::string& bytes) {
     if (byte >= 0x20 && byte < 0x7F && c != '\\') {
       out += c;
     } else {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
+      out += "\\x" + testing_support::Hex(&byte, 1);
     }
   }
   return out;
@@ -122,10 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One machine for the whole run of the fuzzer: every input gives back
   // what it took.
   static testing_support::CurrentMachine pc;
-  docview::ResetRecords();
-  docview::settings.documentStart = static_cast<uint32_t>(documentStart);
-  docview::settings.screenColumns = columns;
-  docview::settings.textRows = textRows;
+  testing_support::ResetRecordsForScreen(textRows, columns);
+  docview::WritableSettings().documentStart = static_cast<uint32_t>(documentStart);
   const std::string path = fuzz_support::ScratchDirectory() + "/lines.txt";
   fuzz_support::WriteFile(path, file);
   std::FILE* f = pc::OpenReadFile(path.c_str());
@@ -157,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(endEntry == EndEntry(file, model, held),
              "end entry " + std::to_string(endEntry) + ", want " +
                  std::to_string(EndEntry(file, model, held)));
-  docview::settings.lineCount = static_cast<uint16_t>(lines);
+  docview::WritableSettings().lineCount = static_cast<uint16_t>(lines);
 
   for (int read = 0; read < kPageReads; ++read) {
     const auto first = static_cast<int16_t>(firsts[read] % (lines + 3));

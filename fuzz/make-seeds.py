@@ -3,12 +3,16 @@
 target, in the input layout its source describes. The files are committed;
 run this again after changing a layout."""
 import pathlib
+import re
 
-CORPUS = pathlib.Path(__file__).resolve().parent / "corpus"
+HERE = pathlib.Path(__file__).resolve().parent
+CORPUS = HERE / "corpus"
 
-# program_fuzzer.cpp: named keys by their index in kNamedKeys.
-KEYS = ("Esc Enter Backspace Tab Up Down Left Right PgUp PgDn Home End Ins Del CtrlDel "
-        "F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 ShiftF4 AltX snap").split()
+# program_fuzzer.cpp: named keys by their index in pc::kNamedKeys, read from
+# the header that holds them; a snap comes after the last.
+PC_FACTS = (HERE.parent / "src/platform/pc_facts.h").read_text(encoding="utf-8")
+KEYS = re.findall(r'^\s*\{"(\w+)", ', PC_FACTS, re.M) + ["snap"]
+assert KEYS[0] == "Esc" and len(KEYS) > 27, KEYS
 
 
 def keys(*items):

@@ -28,6 +28,8 @@
 
 #include "docview-sim/sim.h"
 #include "fuzz_support.h"
+#include "platform/pc_facts.h"
+#include "support/hex.h"
 
 namespace {
 
@@ -46,12 +48,8 @@ constexpr uint8_t kFlagAdapter = 0x80;   // another character height, or no font
 // the keyboard (a dialog or a printout over the viewer loop) could take.
 constexpr int kClosingEscapes = 8;
 
-const char* const kNamedKeys[] = {
-    "Esc",  "Enter", "Backspace", "Tab", "Up",      "Down",    "Left", "Right", "PgUp", "PgDn",
-    "Home", "End",   "Ins",       "Del", "CtrlDel", "F1",      "F2",   "F3",    "F4",   "F5",
-    "F6",   "F7",    "F8",        "F9",  "F10",     "ShiftF4", "AltX", "snap",
-};
-constexpr size_t kNamedKeyCount = sizeof kNamedKeys / sizeof kNamedKeys[0];
+// The named keys of the PC and, after them, a snap.
+constexpr size_t kNamedKeyCount = pc::kNamedKeys.size() + 1;
 
 // Typed characters beyond ASCII: the Polish letters, some that only the ROM
 // font draws, and some that no glyph draws.
@@ -59,8 +57,7 @@ constexpr char32_t kTypedCharacters[] = U"ĄĆĘŁŃÓŚŻŹąćęłńóśżźñ
 constexpr size_t kTypedCharacterCount = sizeof kTypedCharacters / sizeof kTypedCharacters[0] - 1;
 
 std::string HexByte(uint8_t byte) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  return std::string{kHex[byte >> 4], kHex[byte & 15]};
+  return testing_support::Hex(&byte, 1);
 }
 
 // One key of the script:
@@ -72,7 +69,8 @@ std::string HexByte(uint8_t byte) {
 void AppendKey(Bytes& in, std::string& script) {
   const uint8_t op = in.Byte();
   if (op < 0x80) {
-    script += kNamedKeys[op % kNamedKeyCount];
+    const size_t named = op % kNamedKeyCount;
+    script += named < pc::kNamedKeys.size() ? pc::kNamedKeys[named].name : "snap";
   } else if (op < 0xA0) {
     script += "0x" + HexByte(in.Byte());
   } else if (op < 0xC0) {

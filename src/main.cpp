@@ -4,16 +4,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <climits>
-#include <csetjmp>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/startup.h"
+#include "platform/emulated/host_process.h"
 #include "platform/emulated/machine.h"
-#include "platform/terminal/held_output.h"
+#include "platform/emulated/runner.h"
 #include "platform/terminal/printer_ports.h"
 #include "platform/terminal/session.h"
 #include "platform/terminal/signals.h"
@@ -34,13 +33,6 @@ constexpr uint16_t kCharHeight = 16;
 #endif
 constexpr const char* kPrinterDevices = DOCVIEW_PRINTER_DEVICES;
 
-std::string OwnExecutable() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "/proc/self/exe";
-  return std::string(path, static_cast<size_t>(length));
-}
-
 int Report(const std::string& message, int status) {
   const bool written = std::puts(message.c_str()) >= 0 && std::fflush(stdout) == 0;
   return written ? status : kExitNoTerminal;
@@ -52,41 +44,22 @@ int Report(const std::string& message, int status) {
 emu::AdapterConfig AdapterFor(const terminal::Session& session) {
   const terminal::Geometry geometry = terminal::FitGeometry(session.rows, session.columns);
   emu::AdapterConfig config;
-  config.mode = session.palette == terminal::Palette::Mono ? emu::kMonoMode : emu::kColourMode;
+  config.mode =
+      session.palette == terminal::Palette::Mono ? pc::kMonoTextMode : pc::kColourTextMode;
   config.rows = geometry.rows;
   config.columns = geometry.columns;
   config.charHeight = kCharHeight;
   return config;
 }
 
-struct Outcome {
-  int status = docview::kExitOk;
-  int left = 0;  // how the run was left, 0 when the program ended
-};
-
-// Runs the program once; the program's frames hold nothing that a jump
-// past them leaves undone, and the machine takes back its memory and files.
-void RunProgram(int argc, const char* const* argv, std::jmp_buf& leave, Outcome& outcome) {
-  const int left = setjmp(leave);
-  if (left == 0) {
-    outcome.status = docview::DocviewMain(argc, argv);
-  } else {
-    outcome.left = left;
-  }
-}
-
-Outcome RunOnTerminal(int argc, const char* const* argv, terminal::Session& session) {
+emu::RunOutcome RunOnTerminal(int argc, const char* const* argv, terminal::Session& session) {
   terminal::PrinterPorts printers(kPrinterDevices);
   terminal::TerminalFrontend frontend(session, printers);
   emu::Machine machine(AdapterFor(session), frontend);
-  machine.executablePath = OwnExecutable();
-  std::jmp_buf leave;
-  frontend.Attach(&machine, &leave);
-  Outcome outcome;
-  emu::SetCurrentMachine(&machine);
-  RunProgram(argc, argv, leave, outcome);
-  if (outcome.left == 0) frontend.PresentLast();
-  emu::SetCurrentMachine(nullptr);
+  machine.executablePath = emu::OwnExecutablePath();
+  frontend.Attach(&machine);
+  const emu::RunOutcome outcome = emu::RunProgram(machine, docview::DocviewMain, argc, argv);
+  if (outcome.ended) frontend.PresentLast();
   terminal::GiveBackScreen(session);
   return outcome;
 }
@@ -110,13 +83,22 @@ int main(int argc, char** argv) {
                   kExitNoTerminal);
   }
 
-  terminal::HeldOutput held;
-  terminal::HoldStandardOutput(held);
-  const Outcome outcome = RunOnTerminal(argc, argv, session);
+  // The program's messages come at any moment ("Brak pamieci !" as it shuts
+  // down, before the screen is given back): they are held and written out
+  // once the terminal shows the shell again.
+  emu::OutputCapture held;
+  const bool holding = emu::BeginCapture(held);
+  const emu::RunOutcome outcome = RunOnTerminal(argc, argv, session);
   close(tty);
-  const bool released = terminal::ReleaseStandardOutput(held);
+  bool released = true;
+  if (holding) {
+    const std::string messages = emu::EndCapture(held, released);
+    released =
+        released && std::fwrite(messages.data(), 1, messages.size(), stdout) == messages.size();
+  }
+  released = std::fflush(stdout) == 0 && released;
 
-  if (outcome.left == terminal::kLeftWithoutScreen) return Report(kCannotTake, kExitNoTerminal);
+  if (outcome.leftFor == terminal::kLeftWithoutScreen) return Report(kCannotTake, kExitNoTerminal);
   // A signal noticed or not, the process ends by it, as it would have at once.
   const int ending = terminal::PendingSignal();
   if (ending != 0) {

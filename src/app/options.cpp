@@ -3,13 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/ascii.h"
+
 namespace docview {
 
 namespace {
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -18,7 +16,7 @@ bool IsDigit(char c) {
 // `text` begins with `prefix`, ignoring the case of ASCII letters.
 bool StartsWith(const char* text, const char* prefix) {
   for (; *prefix != '\0'; ++text, ++prefix) {
-    if (Lower(*text) != *prefix) return false;
+    if (LowerAscii(*text) != *prefix) return false;
   }
   return true;
 }

@@ -4,13 +4,17 @@
 #include <cstring>
 
 #include "app/document_source.h"
+#include "app/executable_image.h"
 #include "app/options.h"
-#include "app/records.h"
 #include "app/version.h"
 #include "app/viewer_loop.h"
 #include "document/line_index.h"
 #include "letters/font_loader.h"
+#include "letters/letter_tables.h"
 #include "platform/pc.h"
+#include "platform/pc_facts.h"
+#include "records/records.h"
+#include "records/writable_settings.h"
 #include "screen/bios_screen.h"
 #include "screen/text_screen.h"
 
@@ -21,9 +25,6 @@ namespace {
 constexpr const char* kNoMemory = "Brak pamieci !";
 // The original prints LF CR after the text, then its line end.
 constexpr const char* kNoDocument = "Podaj nazwe pliku wejsciowego.\n\r";
-constexpr uint8_t kMonoVideoMode = 7;
-constexpr uint16_t kBiosDataSegment = 0x0040;
-constexpr uint16_t kVideoModeOffset = 0x0049;
 
 // What start-up holds for the run; released on every way out.
 struct Holdings {
@@ -40,16 +41,17 @@ int Finish(Holdings& held, int status, const char* message) {
   return status;
 }
 
-void SetMonochromeAttributes() {
-  settings.textAttr = 0x0F;
-  settings.barAttr = 0x70;
-  settings.selectionAttr = 0x0F;
+void SetMonochromeAttributes(ViewerSettings& written) {
+  written.textAttr = 0x0F;
+  written.barAttr = 0x70;
+  written.selectionAttr = 0x0F;
 }
 
 enum class ArgumentsResult : uint8_t { Continue, Ended };
 
 // Steps 4: options and document file names, left to right.
 ArgumentsResult ExamineArguments(int argc, const char* const* argv, Holdings& held, int& status) {
+  ViewerSettings& written = WritableSettings();
   for (int i = 1; i < argc; ++i) {
     const Argument argument = ClassifyArgument(argv[i]);
     switch (argument.kind) {
@@ -57,7 +59,7 @@ ArgumentsResult ExamineArguments(int argc, const char* const* argv, Holdings& he
         held.fontLoading = false;
         break;
       case ArgumentKind::TabWidth:
-        settings.tabWidth = argument.value;
+        written.tabWidth = argument.value;
         break;
       case ArgumentKind::Ignored:
         break;
@@ -66,10 +68,10 @@ ArgumentsResult ExamineArguments(int argc, const char* const* argv, Holdings& he
         status = Finish(held, kExitOk, nullptr);
         return ArgumentsResult::Ended;
       case ArgumentKind::PrinterPort:
-        settings.printerPort = argument.value;
+        written.printerPort = argument.value;
         break;
       case ArgumentKind::Monochrome:
-        SetMonochromeAttributes();
+        SetMonochromeAttributes(written);
         break;
       case ArgumentKind::FileName: {
         // Unix names are case-sensitive: the file opens as typed, and only
@@ -81,7 +83,7 @@ ArgumentsResult ExamineArguments(int argc, const char* const* argv, Holdings& he
           return ArgumentsResult::Ended;
         }
         MakeDisplayName(argv[i], held.displayName);
-        settings.documentStart = 0;
+        written.documentStart = 0;
         break;
       }
     }
@@ -96,7 +98,7 @@ ArgumentsResult OpenEmbeddedDocument(Holdings& held, int& status) {
     status = Finish(held, kExitCannotOpen, nullptr);
     return ArgumentsResult::Ended;
   }
-  settings.documentStart = EmbeddedDocumentStart(held.file);
+  WritableSettings().documentStart = EmbeddedDocumentStart(held.file);
   if (FileLength(held.file) <= settings.documentStart) {
     status = Finish(held, kExitOk, kNoDocument);
     return ArgumentsResult::Ended;
@@ -107,15 +109,16 @@ ArgumentsResult OpenEmbeddedDocument(Holdings& held, int& status) {
 
 // Step 6: monochrome settings, or the font step.
 void ExamineDisplay(const Holdings& held) {
-  if (pc::PeekByte(kBiosDataSegment, kVideoModeOffset) == kMonoVideoMode) {
-    settings.videoSegment = 0xB000;
-    settings.textAttr = 0x07;
-    settings.barAttr = 0x70;
-    settings.selectionAttr = 0x0F;
-    state.displayStandard = 7;  // ASC: a monochrome adapter has no Polish letters
+  ViewerSettings& written = WritableSettings();
+  if (pc::PeekByte(pc::kBiosDataSegment, pc::bda::kVideoMode) == pc::kMonoTextMode) {
+    written.videoSegment = pc::kMonoTextSegment;
+    written.textAttr = 0x07;
+    written.barAttr = 0x70;
+    written.selectionAttr = 0x0F;
+    state.displayStandard = ASC;  // a monochrome adapter has no Polish letters
     return;
   }
-  settings.charHeight = BiosCharHeight();
+  written.charHeight = BiosCharHeight();
   if (held.fontLoading) LoadLetterFont(settings.charHeight);
 }
 
@@ -123,10 +126,10 @@ void ExamineDisplay(const Holdings& held) {
 
 int DocviewMain(int argc, const char* const* argv) {
   ResetRecords();
+  ViewerSettings& written = WritableSettings();
   Holdings held;
   int status = kExitOk;
-  settings.printerPort = 0;
-  CompleteVersionText(settings.versionText);
+  CompleteVersionText(written.versionText);
 
   if (ExamineArguments(argc, argv, held, status) == ArgumentsResult::Ended) return status;
   if (held.file == nullptr && OpenEmbeddedDocument(held, status) == ArgumentsResult::Ended) {
@@ -142,10 +145,10 @@ int DocviewMain(int argc, const char* const* argv) {
   std::fseek(held.file, static_cast<long>(settings.documentStart), SEEK_SET);
   const int16_t lines = BuildLineIndex(held.index, held.file, count);
   if (lines < 0) return Finish(held, kExitOk, kNoMemory);
-  settings.lineCount = static_cast<uint16_t>(lines);
+  written.lineCount = static_cast<uint16_t>(lines);
 
-  settings.textRows = static_cast<uint16_t>(BiosScreenRows() - 1);
-  settings.screenColumns = BiosScreenColumns();
+  written.textRows = static_cast<uint16_t>(BiosScreenRows() - 1);
+  written.screenColumns = BiosScreenColumns();
   pc::SetCursorShape(pc::CursorShape::Hidden);
   const uint8_t startAttribute = pc::TextAttribute();
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/records.h"
+#include "records/records.h"
 
 namespace docview {
 
@@ -91,6 +91,16 @@ int16_t BuildLineIndex(pc::FarBlock* index, std::FILE* file, int16_t lineLimit) 
   SeekTo(file, settings.documentStart);
   pc::Release(buffer);
   return lines;
+}
+
+uint16_t ReadLineBytes(char* buffer, const pc::FarBlock* index, uint16_t line, uint16_t limit,
+                       std::FILE* file) {
+  const uint32_t start = pc::FarReadEntry(index, line);
+  const uint32_t next = pc::FarReadEntry(index, static_cast<uint16_t>(line + 1));
+  const uint32_t range = next > start ? next - start : 0;
+  const auto want = static_cast<uint16_t>(range < limit ? range : limit);
+  if (want == 0 || std::fseek(file, static_cast<long>(start), SEEK_SET) != 0) return 0;
+  return static_cast<uint16_t>(std::fread(buffer, 1, want, file));
 }
 
 }  // namespace docview

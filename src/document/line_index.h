@@ -31,4 +31,10 @@ int16_t CountLines(std::FILE* file);
 // file at `documentStart`.
 int16_t BuildLineIndex(pc::FarBlock* index, std::FILE* file, int16_t lineLimit);
 
+// Reads the first bytes of line `line`, as many as its range in `index`
+// holds (its line end included) but at most `limit`, into `buffer`; the
+// number of bytes read, short where the file ends or cannot be read.
+uint16_t ReadLineBytes(char* buffer, const pc::FarBlock* index, uint16_t line, uint16_t limit,
+                       std::FILE* file);
+
 }  // namespace docview

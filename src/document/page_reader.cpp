@@ -1,6 +1,7 @@
 #include "document/page_reader.h"
 
-#include "app/records.h"
+#include "document/line_index.h"
+#include "records/records.h"
 
 namespace docview {
 
@@ -15,13 +16,7 @@ namespace {
 // bytes beyond the file, so its read simply stops at the end of the file.
 uint16_t ReadLine(char* at, const pc::FarBlock* index, uint16_t line, std::FILE* file) {
   const uint16_t columns = settings.screenColumns;
-  const uint32_t start = pc::FarReadEntry(index, line);
-  const uint32_t next = pc::FarReadEntry(index, static_cast<uint16_t>(line + 1));
-  const uint32_t range = next > start ? next - start : 0;
-  const uint32_t limit = uint32_t{columns} + 2;
-  const auto want = static_cast<uint16_t>(range < limit ? range : limit);
-  if (want == 0 || std::fseek(file, static_cast<long>(start), SEEK_SET) != 0) return 0;
-  auto got = static_cast<uint16_t>(std::fread(at, 1, want, file));
+  auto got = ReadLineBytes(at, index, line, static_cast<uint16_t>(columns + 2), file);
   if (got > 0 && at[got - 1] == '\n') {
     --got;
     if (got > 0 && at[got - 1] == '\r') --got;

@@ -1,8 +1,8 @@
 #include "features/printer_dialog.h"
 
-#include "app/keys.h"
-#include "app/records.h"
 #include "platform/pc.h"
+#include "platform/pc_facts.h"
+#include "records/records.h"
 #include "screen/text_screen.h"
 #include "ui/popup_text.h"
 
@@ -11,9 +11,6 @@ namespace docview {
 namespace {
 
 constexpr PopupShape kDialogShape{14, 31};
-constexpr int16_t kChoices = 9;
-constexpr int16_t kFirstChoiceRow = 4;
-constexpr int16_t kChoiceCells = 29;
 constexpr uint16_t kDigitPauseMs = 500;
 
 struct Dialog {
@@ -30,29 +27,22 @@ Dialog Place() {
   return dialog;
 }
 
-// The choice rows' attributes. A dialog cut by a small screen paints only
-// the cells that are on it.
+// The choice rows' attributes. The menu-row operations take the dialog's
+// origin, a cell offset, which a dialog cut by a small screen may not have;
+// such a dialog paints its rows by their cells.
 void Paint(const Dialog& dialog, int16_t choice, bool selected) {
-  if (dialog.whole) {
-    const auto origin =
-        CellOffset(static_cast<uint16_t>(dialog.topRow),
-                   static_cast<uint16_t>(dialog.firstColumn - 1), settings.screenColumns);
-    if (selected) {
-      HighlightMenuRow(origin, choice);
-    } else {
-      UnhighlightMenuRow(origin, choice);
-    }
+  if (!dialog.whole) {
+    PaintMenuRow(dialog.topRow, dialog.firstColumn, choice,
+                 static_cast<uint8_t>(selected ? settings.selectionAttr : settings.barAttr));
     return;
   }
-  const int32_t row = dialog.topRow + kFirstChoiceRow + choice;
-  if (row < 0 || row > settings.textRows) return;
-  const auto attribute = static_cast<uint8_t>(selected ? settings.selectionAttr : settings.barAttr);
-  for (int32_t column = dialog.firstColumn + 1; column <= dialog.firstColumn + kChoiceCells;
-       ++column) {
-    if (column < 0 || column >= settings.screenColumns) continue;
-    SetCellAttribute(CellOffset(static_cast<uint16_t>(row), static_cast<uint16_t>(column),
-                                settings.screenColumns),
-                     attribute);
+  const auto origin =
+      CellOffset(static_cast<uint16_t>(dialog.topRow),
+                 static_cast<uint16_t>(dialog.firstColumn - 1), settings.screenColumns);
+  if (selected) {
+    HighlightMenuRow(origin, choice);
+  } else {
+    UnhighlightMenuRow(origin, choice);
   }
 }
 
@@ -98,9 +88,9 @@ int16_t ChoosePrinterStandard(char* workBuffer) {
     const uint8_t key = pc::ReadKey();
     if (key == 0) {
       const uint8_t scanCode = pc::ReadKey();
-      const int16_t moved = scanCode == keys::kUp && selected > 0                ? -1
-                            : scanCode == keys::kDown && selected < kChoices - 1 ? 1
-                                                                                 : 0;
+      const int16_t moved = scanCode == pc::scan::kUp && selected > 0                  ? -1
+                            : scanCode == pc::scan::kDown && selected < kMenuItems - 1 ? 1
+                                                                                       : 0;
       if (moved != 0) {
         Paint(dialog, selected, false);
         selected = static_cast<int16_t>(selected + moved);
@@ -112,9 +102,9 @@ int16_t ChoosePrinterStandard(char* workBuffer) {
       Paint(dialog, selected, true);
       pc::Delay(kDigitPauseMs);
       return selected;
-    } else if (key == keys::kEnter) {
+    } else if (key == pc::key::kEnter) {
       return selected;
-    } else if (key == keys::kEsc) {
+    } else if (key == pc::key::kEsc) {
       return -1;
     }
   }

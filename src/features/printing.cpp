@@ -2,21 +2,22 @@
 
 #include <cstring>
 
-#include "app/keys.h"
-#include "app/records.h"
 #include "features/printer_dialog.h"
 #include "letters/letter_tables.h"
 #include "platform/pc.h"
+#include "platform/pc_facts.h"
+#include "records/records.h"
 #include "screen/text_screen.h"
 
 namespace docview {
 
 namespace {
 
-constexpr uint8_t kTimeOut = 0x01;
-constexpr uint8_t kIoError = 0x08;
-constexpr uint8_t kSelected = 0x10;
-constexpr uint8_t kOutOfPaper = 0x20;
+using pc::printer::kIoError;
+using pc::printer::kOutOfPaper;
+using pc::printer::kSelected;
+using pc::printer::kTimeOut;
+
 constexpr uint8_t kFormFeed = 0x0C;
 // Latin 2: A9h is the letter e with ogonek.
 constexpr const char* kPrintingMessage = "Drukuj\xA9...    ";
@@ -25,14 +26,14 @@ uint8_t CallPrinter(uint8_t function, uint8_t byte, int16_t port) {
   pc::Registers regs;
   regs.ax = pc::MakeWord(function, byte);
   regs.dx = static_cast<uint16_t>(port);
-  pc::CallInterrupt(0x17, regs);
+  pc::CallInterrupt(pc::kPrinterInterrupt, regs);
   return pc::HighByte(regs.ax);
 }
 
 // A key waiting is read: true for Esc; any other key is dropped. Nothing
 // is read when no key waits, so printing never waits for the keyboard.
 bool EscPressed() {
-  return pc::KeyPressed() && pc::ReadKey() == keys::kEsc;
+  return pc::KeyPressed() && pc::ReadKey() == pc::key::kEsc;
 }
 
 // The progress message over the first cells of the status line, in the
@@ -43,9 +44,7 @@ void ShowPrintingMessage() {
   if (state.displayStandard != LAT) {
     ConvertLetters(message, LetterTables[LAT], LetterTables[state.displayStandard]);
   }
-  if (std::strlen(message) > settings.screenColumns) message[settings.screenColumns] = '\0';
-  uint16_t position = static_cast<uint16_t>(2u * settings.textRows * settings.screenColumns - 2);
-  PutText(position, message, static_cast<uint8_t>(settings.barAttr));
+  PutTextAt(settings.textRows, 0, message, static_cast<uint8_t>(settings.barAttr));
 }
 
 // The one to three bytes that print document byte `byte`.

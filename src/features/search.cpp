@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "app/records.h"
+#include "document/line_index.h"
 #include "letters/letter_tables.h"
+#include "records/records.h"
 #include "ui/line_input.h"
 #include "ui/popups.h"
 
@@ -12,20 +13,6 @@ namespace docview {
 namespace {
 
 constexpr uint16_t kNotFoundPauseMs = 1000;
-
-// Reads the first bytes of `line`, at most a screen width, as a string.
-void ReadLeadingBytes(char* buffer, const pc::FarBlock* lineIndex, uint16_t line, std::FILE* file) {
-  const uint32_t start = pc::FarReadEntry(lineIndex, line);
-  const uint32_t next = pc::FarReadEntry(lineIndex, static_cast<uint16_t>(line + 1));
-  const uint32_t length = next > start ? next - start : 0;
-  const uint32_t columns = settings.screenColumns;
-  const auto want = static_cast<uint16_t>(length < columns ? length : columns);
-  size_t got = 0;
-  if (want > 0 && std::fseek(file, static_cast<long>(start), SEEK_SET) == 0) {
-    got = std::fread(buffer, 1, want, file);
-  }
-  buffer[got] = '\0';
-}
 
 }  // namespace
 
@@ -39,7 +26,9 @@ int16_t SearchDocument(const pc::FarBlock* lineIndex, int16_t startLine, std::FI
   int16_t found = -1;
   const int32_t first = state.searchFromTop != 0 ? startLine : startLine + 1;
   for (int32_t line = first; line < settings.lineCount; ++line) {
-    ReadLeadingBytes(buffer, lineIndex, static_cast<uint16_t>(line), file);
+    const uint16_t got =
+        ReadLineBytes(buffer, lineIndex, static_cast<uint16_t>(line), settings.screenColumns, file);
+    buffer[got] = '\0';
     if (asShown) ConvertLetters(buffer, LetterTables[state.documentStandard], LetterTables[ASC]);
     if (std::strstr(buffer, state.searchText) != nullptr) {
       found = static_cast<int16_t>(line);

@@ -2,6 +2,7 @@
 
 #include "letters/fonts.h"
 #include "platform/pc.h"
+#include "platform/pc_facts.h"
 
 namespace docview {
 
@@ -9,8 +10,8 @@ int16_t BiosCharHeight() {
   pc::Registers regs;
   regs.ax = 0x1130;  // character generator information
   regs.bx = 0x0000;
-  regs.cx = 0;       // an adapter without the service leaves it
-  pc::CallInterrupt(0x10, regs);
+  regs.cx = 0;  // an adapter without the service leaves it
+  pc::CallInterrupt(pc::kVideoInterrupt, regs);
   return static_cast<int16_t>(regs.cx);
 }
 
@@ -22,7 +23,7 @@ void BiosLoadFont(uint8_t bytesPerChar, uint8_t block, uint16_t count, uint16_t 
   regs.cx = count;
   regs.dx = firstCode;
   regs.esBp = table;
-  pc::CallInterrupt(0x10, regs);
+  pc::CallInterrupt(pc::kVideoInterrupt, regs);
 }
 
 void LoadLetterFont(int16_t height) {

@@ -24,6 +24,9 @@ enum LetterStandard : uint8_t {
 constexpr uint16_t kPolishLetterCount = 18;
 // The standards that have a letter table: all but Overstrike.
 constexpr uint16_t kLetterStandardCount = 8;
+// A screen shows any of them; a document is never written in ASC.
+constexpr uint16_t kDisplayStandardCount = kLetterStandardCount;
+constexpr uint16_t kDocumentStandardCount = ASC;
 
 // One standard's codes for the 18 letters, NUL-terminated.
 using LetterTable = char[kPolishLetterCount + 1];

@@ -1,6 +1,7 @@
 #include "screen/bios_screen.h"
 
 #include "platform/pc.h"
+#include "platform/pc_facts.h"
 
 namespace docview {
 
@@ -11,7 +12,7 @@ void BiosScrollWindow(uint8_t direction, uint8_t lines, uint8_t attribute, uint1
   regs.bx = pc::MakeWord(attribute, 0);
   regs.cx = 0x0000;
   regs.dx = pc::MakeWord(static_cast<uint8_t>(rows - 1), static_cast<uint8_t>(columns - 1));
-  pc::CallInterrupt(0x10, regs);
+  pc::CallInterrupt(pc::kVideoInterrupt, regs);
 }
 
 uint16_t BiosScreenRows() {
@@ -19,14 +20,14 @@ uint16_t BiosScreenRows() {
   regs.ax = 0x1130;  // character generator information
   regs.bx = 0x0000;  // font pointer selector 0
   regs.dx = 24;      // a BIOS without the function leaves it: 25 rows
-  pc::CallInterrupt(0x10, regs);
+  pc::CallInterrupt(pc::kVideoInterrupt, regs);
   return static_cast<uint16_t>(pc::LowByte(regs.dx) + 1);
 }
 
 uint16_t BiosScreenColumns() {
   pc::Registers regs;
   regs.ax = 0x0F00;  // current video mode
-  pc::CallInterrupt(0x10, regs);
+  pc::CallInterrupt(pc::kVideoInterrupt, regs);
   return pc::HighByte(regs.ax);
 }
 

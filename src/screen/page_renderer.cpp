@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/records.h"
 #include "letters/letter_tables.h"
+#include "records/records.h"
 #include "screen/text_screen.h"
 
 namespace docview {
@@ -18,15 +18,14 @@ constexpr const char* kFileLabel = "\xB3 Plik: ";
 constexpr char kArrow = '\x1A';
 constexpr uint8_t kTab = 0x09;
 
-// Writes cells along one row and never past its last column.
+// Writes cells along one row; none lands past its last column.
 struct RowWriter {
   uint16_t row = 0;
   uint16_t column = 0;
 
   void Put(uint8_t character, uint8_t attribute) {
-    if (column >= settings.screenColumns) return;
-    PutCell(CellOffset(row, column, settings.screenColumns), character, attribute);
-    ++column;
+    PutCellAt(row, column, character, attribute);
+    if (column < settings.screenColumns) ++column;
   }
   void Put(const char* text, uint8_t attribute) {
     for (; *text != '\0'; ++text) Put(static_cast<uint8_t>(*text), attribute);

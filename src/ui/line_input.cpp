@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "app/keys.h"
-#include "app/records.h"
 #include "platform/pc.h"
+#include "platform/pc_facts.h"
+#include "records/records.h"
+#include "screen/text_screen.h"
 
 namespace docview {
 
@@ -19,24 +20,27 @@ constexpr char kHorizontal = '\xC4';
 constexpr char kVertical = '\xB3';
 
 bool IsControl(uint8_t key) {
-  return key < 0x20 || key == keys::kDelete;
+  return key < 0x20 || key == pc::key::kDelete;
 }
 
 // Writes `text` at (`column`, `row`) through the console, cut at the screen's
 // edges. The bottom-right cell is never written: the console would scroll the
 // whole screen after it.
 void PutClipped(int32_t column, int32_t row, const char* text) {
-  const int32_t rows = settings.textRows + 1;
-  const int32_t columns = settings.screenColumns;
-  if (row < 1 || row > rows) return;
+  const int32_t lastRow = settings.textRows + 1;
+  const int32_t lastColumn = settings.screenColumns;
   char cell[2] = {0, 0};
+  bool placed = false;
   for (int32_t x = column; *text != '\0'; ++text, ++x) {
-    if (x < 1) continue;
-    if (x > columns || (row == rows && x == columns)) break;
-    if (x == column || x == 1) pc::GotoXY(static_cast<int16_t>(x), static_cast<int16_t>(row));
+    if (!CellOnScreen(row - 1, x - 1) || (row == lastRow && x == lastColumn)) {
+      if (placed) break;
+      continue;
+    }
+    if (!placed) pc::GotoXY(static_cast<int16_t>(x), static_cast<int16_t>(row));
+    placed = true;
     cell[0] = *text;
     pc::PutString(cell);
-    if (x == columns) break;
+    if (x == lastColumn) break;
   }
 }
 
@@ -75,25 +79,25 @@ void TypeCharacter(Editor& editor, char ch) {
 
 void ExtendedKey(Editor& editor, uint8_t scanCode) {
   switch (scanCode) {
-    case keys::kLeft:
+    case pc::scan::kLeft:
       if (editor.position > 0) --editor.position;
       break;
-    case keys::kRight:
+    case pc::scan::kRight:
       if (editor.position < Length(editor)) ++editor.position;
       break;
-    case keys::kHome:
+    case pc::scan::kHome:
       editor.position = 0;
       break;
-    case keys::kEnd:
+    case pc::scan::kEnd:
       editor.position = Length(editor);
       break;
-    case keys::kIns:
+    case pc::scan::kIns:
       editor.overwrite = !editor.overwrite;
       break;
-    case keys::kDel:
+    case pc::scan::kDel:
       RemoveCharAt(editor.text, editor.position);
       break;
-    case keys::kCtrlDel:
+    case pc::scan::kCtrlDel:
       editor.text[0] = '\0';
       editor.position = 0;
       break;
@@ -157,13 +161,13 @@ int InputLine(char* target, int16_t maxLength, int16_t column, int16_t row) {
     const uint8_t key = pc::ReadKey();
     if (key == 0) {
       ExtendedKey(editor, pc::ReadKey());
-    } else if (key == keys::kEnter) {
+    } else if (key == pc::key::kEnter) {
       std::memset(target, 0, static_cast<size_t>(maxLength));
       std::memcpy(target, text, static_cast<size_t>(Length(editor)));
       result = 1;
-    } else if (key == keys::kEsc) {
+    } else if (key == pc::key::kEsc) {
       result = 0;
-    } else if (key == keys::kBackspace) {
+    } else if (key == pc::key::kBackspace) {
       if (editor.position > 0) RemoveCharAt(text, --editor.position);
     } else if (!IsControl(key)) {
       TypeCharacter(editor, static_cast<char>(key));

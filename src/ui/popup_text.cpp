@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/records.h"
 #include "letters/letter_tables.h"
+#include "records/records.h"
 #include "screen/text_screen.h"
 
 namespace docview {
@@ -13,12 +13,8 @@ namespace {
 constexpr uint16_t kVersionPrefix = 8;  // "Wersja: "
 constexpr uint16_t kVersionCells = 4;   // "1.72"
 
-// Writes one popup cell unless it lies off the screen.
 void PutPopupCell(int32_t row, int32_t column, uint8_t character) {
-  if (row < 0 || row > settings.textRows || column < 0 || column >= settings.screenColumns) return;
-  PutCell(
-      CellOffset(static_cast<uint16_t>(row), static_cast<uint16_t>(column), settings.screenColumns),
-      character, static_cast<uint8_t>(settings.barAttr));
+  PutCellAt(row, column, character, static_cast<uint8_t>(settings.barAttr));
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include "ui/popups.h"
 
-#include "app/keys.h"
 #include "platform/pc.h"
+#include "platform/pc_facts.h"
 #include "ui/popup_text.h"
 
 namespace docview {
-
-namespace {}  // namespace
 
 void ShowHelpPopup(char* workBuffer) {
   DrawPopupText(HelpText, workBuffer, PopupTopRow(kHelpShape), PopupFirstColumn(kHelpShape), true);
@@ -23,7 +21,7 @@ void HelpCommand(char* pageBuffer) {
   }
   const uint8_t key = pc::ReadKey();
   // For an extended key the 0 goes back; its scan code is still waiting.
-  if (key != keys::kEsc) pc::UngetKey(key);
+  if (key != pc::key::kEsc) pc::UngetKey(key);
 }
 
 }  // namespace docview

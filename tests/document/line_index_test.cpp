@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/records.h"
+#include "records/writable_settings.h"
 #include "support/harness.h"
+#include "support/indexed_document.h"
 #include "support/machine_fixture.h"
 
 namespace docview {
@@ -20,18 +21,17 @@ std::vector<uint32_t> IndexOf(const std::string& contents, uint32_t documentStar
   CurrentMachine pc;
   TempFile file(contents);
   ResetRecords();
-  settings.documentStart = documentStart;
-  std::FILE* f = pc::OpenReadFile(file.path().c_str());
-  const int16_t count = CountLines(f);
-  EXPECT_GE(count, 1);
-  pc::FarBlock* index = pc::FarAllocateEntries(static_cast<uint16_t>(count + 1));
-  const int16_t lines = BuildLineIndex(index, f, count);
-  EXPECT_EQ(lines, count) << "both passes agree on an unchanged file";
+  WritableSettings().documentStart = documentStart;
+  testing_support::IndexedDocument document = testing_support::OpenIndexed(file.path());
+  EXPECT_GE(document.counted, 1);
+  EXPECT_EQ(document.lines, document.counted) << "both passes agree on an unchanged file";
   std::vector<uint32_t> entries;
-  for (int16_t i = 0; i <= lines; ++i) entries.push_back(pc::FarReadEntry(index, static_cast<uint16_t>(i)));
-  EXPECT_EQ(std::ftell(f), static_cast<long>(documentStart)) << "left at the document's start";
-  pc::FarRelease(index);
-  pc::CloseFile(f);
+  for (int16_t i = 0; i <= document.lines; ++i) {
+    entries.push_back(pc::FarReadEntry(document.index, static_cast<uint16_t>(i)));
+  }
+  EXPECT_EQ(std::ftell(document.file), static_cast<long>(documentStart))
+      << "left at the document's start";
+  testing_support::CloseIndexed(document);
   return entries;
 }
 
@@ -110,7 +110,6 @@ TEST(LineIndex, NoMemoryForTheWorkBuffer) {
   pc::FarWriteEntry(index, 1, 77);
   pc.machine().memoryLimitBytes = pc.machine().memoryUsedBytes + kIndexChunkBytes - 1;
   EXPECT_EQ(CountLines(f), -1);
-  settings.documentStart = 0;
   EXPECT_EQ(BuildLineIndex(index, f, 3), -1);
   EXPECT_EQ(pc::FarReadEntry(index, 0), 0u) << "entry 0 is written";
   EXPECT_EQ(pc::FarReadEntry(index, 1), 77u) << "and nothing else";

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/records.h"
 #include "document/line_index.h"
+#include "records/records.h"
 #include "support/harness.h"
+#include "support/indexed_document.h"
 #include "support/machine_fixture.h"
 
 namespace docview {
@@ -29,17 +30,11 @@ class PageReaderTest : public ::testing::Test {
   std::vector<std::string> Read(const std::string& contents, int16_t first, int16_t n,
                                 uint16_t columns = 80) {
     TempFile file(contents);
-    ResetRecords();
-    settings.textRows = 24;
-    settings.screenColumns = columns;
-    std::FILE* f = pc::OpenReadFile(file.path().c_str());
-    const int16_t count = CountLines(f);
-    pc::FarBlock* index = pc::FarAllocateEntries(static_cast<uint16_t>(count + 1));
-    settings.lineCount = static_cast<uint16_t>(BuildLineIndex(index, f, count));
+    testing_support::ResetRecordsForScreen(24, columns);
+    testing_support::IndexedDocument document = testing_support::OpenIndexed(file.path());
     std::vector<char> page(PageBufferBytes(settings.textRows, columns), '\x55');
-    ReadPage(page.data(), n, index, first, f);
-    pc::FarRelease(index);
-    pc::CloseFile(f);
+    ReadPage(page.data(), n, document.index, first, document.file);
+    testing_support::CloseIndexed(document);
     return Strings(page);
   }
   CurrentMachine pc_;
@@ -91,21 +86,16 @@ TEST_F(PageReaderTest, NarrowScreenAndSingleLine) {
 
 TEST_F(PageReaderTest, FileShortenedAfterIndexing) {
   TempFile file("first line\r\nsecond line\r\nthird\r\n");
-  ResetRecords();
-  settings.textRows = 24;
-  std::FILE* f = pc::OpenReadFile(file.path().c_str());
-  const int16_t count = CountLines(f);
-  pc::FarBlock* index = pc::FarAllocateEntries(static_cast<uint16_t>(count + 1));
-  settings.lineCount = static_cast<uint16_t>(BuildLineIndex(index, f, count));
-  pc::CloseFile(f);
+  testing_support::ResetRecordsForScreen(24, 80);
+  testing_support::IndexedDocument document = testing_support::OpenIndexed(file.path());
   // Reads of the old index's ranges come up short; each line keeps what is there.
   testing_support::WriteFile(file.path(), "first line\r\nsec");
-  f = pc::OpenReadFile(file.path().c_str());
+  std::FILE* f = pc::OpenReadFile(file.path().c_str());
   std::vector<char> page(PageBufferBytes(24, 80));
-  ReadPage(page.data(), 4, index, 0, f);
+  ReadPage(page.data(), 4, document.index, 0, f);
   EXPECT_EQ(Strings(page), (std::vector<std::string>{"first line", "sec", " ", " "}));
-  pc::FarRelease(index);
   pc::CloseFile(f);
+  testing_support::CloseIndexed(document);
 }
 
 }  // namespace

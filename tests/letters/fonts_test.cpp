@@ -7,6 +7,7 @@
 
 #include "letters/letter_tables.h"
 #include "platform/emulated/rom_font.h"
+#include "support/hex.h"
 
 namespace docview {
 namespace {
@@ -19,14 +20,7 @@ struct Font {
 const Font kFonts[] = {{8, Font8x8.data()}, {14, Font8x14.data()}, {16, Font8x16.data()}};
 
 std::string Rows(const uint8_t* glyph, uint16_t height) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (uint16_t row = 0; row < height; ++row) {
-    if (row > 0) out += ' ';
-    out += kHex[glyph[row] >> 4];
-    out += kHex[glyph[row] & 15];
-  }
-  return out;
+  return testing_support::Hex(glyph, height, " ");
 }
 
 TEST(Fonts, LettersWithFixedRows) {

@@ -1,10 +1,11 @@
 #include "letters/letter_tables.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstring>
 #include <string>
+
+#include "support/code_pages.h"
 
 namespace docview {
 namespace {
@@ -15,23 +16,6 @@ constexpr const char* kLettersUtf8 = "ĄĆĘŁŃÓŚŻŹąćęłńóśżź";
 std::string Convert(std::string text, const char* source, const char* target) {
   ConvertLetters(text.data(), source, target);
   return text;
-}
-
-// `bytes` read in the code page `codePage`, as UTF-8.
-std::string Decode(const char* codePage, const std::string& bytes) {
-  iconv_t converter = iconv_open("UTF-8", codePage);
-  if (converter == reinterpret_cast<iconv_t>(-1)) return "no " + std::string(codePage);
-  std::string in = bytes;
-  std::string out(bytes.size() * 4, '\0');
-  char* inAt = in.data();
-  char* outAt = out.data();
-  size_t inLeft = in.size();
-  size_t outLeft = out.size();
-  const size_t done = iconv(converter, &inAt, &inLeft, &outAt, &outLeft);
-  iconv_close(converter);
-  if (done == static_cast<size_t>(-1)) return "undecodable";
-  out.resize(out.size() - outLeft);
-  return out;
 }
 
 struct ConvertCase {
@@ -92,8 +76,8 @@ TEST(LetterTables, HoldEighteenLettersEach) {
 }
 
 TEST(LetterTables, MatchThePublishedCodePages) {
-  EXPECT_EQ(Decode("CP852", LetterTables[LAT]), kLettersUtf8);
-  EXPECT_EQ(Decode("CP1250", LetterTables[WIN]), kLettersUtf8);
+  EXPECT_EQ(testing_support::FromCodePage(LetterTables[LAT], "CP852"), kLettersUtf8);
+  EXPECT_EQ(testing_support::FromCodePage(LetterTables[WIN], "CP1250"), kLettersUtf8);
 }
 
 TEST(LetterTables, AsciiLettersAreTheBaseLettersOfTheOverstrikes) {

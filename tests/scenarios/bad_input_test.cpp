@@ -34,7 +34,7 @@ std::string ThePath(const TempFile& file) {
 }
 
 std::string Numbered(int count) {
-  return testing_support::NumberedLines(count, "w");
+  return testing_support::Lines(count, testing_support::LastLine::Ended, "w");
 }
 
 TEST(BadInput, Catalogue) {
@@ -160,10 +160,10 @@ std::vector<std::string> ViewWhileChanging(const std::string& contents,
   return frontend.topRows;
 }
 
-const emu::KeyStroke kEnd{0, 0x4F};
-const emu::KeyStroke kHome{0, 0x47};
-const emu::KeyStroke kF7{0, 0x41};
-const emu::KeyStroke kEnter{0x0D, 0x1C};
+const emu::KeyStroke kEnd{0, pc::scan::kEnd};
+const emu::KeyStroke kHome{0, pc::scan::kHome};
+const emu::KeyStroke kF7{0, pc::scan::kF7};
+const emu::KeyStroke kEnter{pc::key::kEnter, pc::scan::kEnter};
 
 TEST(BadInput, FileTruncatedWhileShown) {
   // The indexed lines lie beyond a line larger than any read buffer, so the

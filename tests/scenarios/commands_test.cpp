@@ -11,14 +11,13 @@ namespace {
 
 using testing_support::Attrs;
 using testing_support::Hex;
+using testing_support::LastLine;
+using testing_support::Lines;
 using testing_support::Options;
 using testing_support::Row;
 using testing_support::RunDocview;
 using testing_support::TempFile;
-
-std::string Lines(int count) {
-  return testing_support::NumberedLines(count);
-}
+using testing_support::View;
 
 std::string Repeat(const std::string& unit, int count) {
   std::string out;
@@ -30,15 +29,6 @@ std::string Repeat(const std::string& unit, int count) {
 std::string Cells(const sim::Screen& screen, uint16_t row, uint16_t first, uint16_t count) {
   std::u32string cells = screen.text[row].substr(first, count);
   return sim::Utf8(cells);
-}
-
-sim::SimResult View(const std::string& contents, const std::string& keys,
-                    std::vector<std::string> arguments = {}, uint16_t rows = 25) {
-  TempFile doc(contents);
-  arguments.push_back(doc.path());
-  sim::SimOptions options = Options(arguments, keys);
-  options.adapter.rows = rows;
-  return RunDocview(options);
 }
 
 const std::vector<std::string> kHelpRows = {
@@ -69,7 +59,8 @@ const std::vector<std::string> kHelpRows = {
 
 TEST(HelpPopup, RowsPlacedOnEightyByTwentyFiveAndFifty) {
   for (const auto& [rows, top] : {std::pair<uint16_t, uint16_t>{25, 1}, {50, 14}}) {
-    const sim::Screen screen = View(Lines(100), "F1 snap Esc Esc", {}, rows).screens[0];
+    const sim::Screen screen =
+        View(Lines(100, LastLine::Ended), "F1 snap Esc Esc", {}, rows).screens[0];
     for (uint16_t i = 0; i < 21; ++i) {
       EXPECT_EQ(Cells(screen, top + i, 15, 51), kHelpRows[i]) << rows << " rows, popup row " << i;
       EXPECT_EQ(Attrs(screen, top + i, 15, 51), Repeat("5F", 51))
@@ -84,7 +75,8 @@ TEST(HelpPopup, RowsPlacedOnEightyByTwentyFiveAndFifty) {
 }
 
 TEST(HelpPopup, SameTextTwiceAndKeysAfterIt) {
-  const sim::SimResult result = View(Lines(100), "F1 snap Esc snap F1 snap PgDn snap Esc");
+  const sim::SimResult result =
+      View(Lines(100, LastLine::Ended), "F1 snap Esc snap F1 snap PgDn snap Esc");
   ASSERT_EQ(result.screens.size(), 4u);
   EXPECT_EQ(result.screens[0].characters, result.screens[2].characters)
       << "never converted in place";
@@ -95,7 +87,8 @@ TEST(HelpPopup, SameTextTwiceAndKeysAfterIt) {
 
 TEST(HelpPopup, LettersInTheDisplayStandard) {
   // On an ASC screen the Polish letters lose their diacritics; frame and version stay.
-  const sim::Screen screen = View(Lines(30), "F4 F4 F4 F4 F4 F4 F4 F1 snap Esc Esc").screens[0];
+  const sim::Screen screen =
+      View(Lines(30, LastLine::Ended), "F4 F4 F4 F4 F4 F4 F4 F1 snap Esc Esc").screens[0];
   EXPECT_EQ(Cells(screen, 3, 15, 51), "│ docview - przegladarka dokumentow, wersja 1.72  │");
   EXPECT_EQ(Cells(screen, 5, 15, 51), "│ Opis klawiszy sterujacych:                      │");
 }
@@ -140,7 +133,7 @@ TEST(Search, ANewTextStartsFromTheTop) {
 }
 
 TEST(Search, AHitNearTheEnd) {
-  std::string text = Lines(98) + "line 98 needle\r\nline 99";
+  std::string text = Lines(98, LastLine::Ended) + "line 98 needle\r\nline 99";
   const sim::SimResult result = View(text, "F7 \"needle\" Enter snap Down snap PgDn snap Esc");
   ASSERT_EQ(result.screens.size(), 3u);
   EXPECT_EQ(Row(result.screens[0], 0), "line 98 needle");
@@ -191,7 +184,7 @@ TEST(Search, WhatCountsAsAMatch) {
 }
 
 TEST(Search, NotFoundPopupAndEsc) {
-  const sim::SimResult result = View(Lines(50), "Down F7 \"zzz\" Esc snap Esc");
+  const sim::SimResult result = View(Lines(50, LastLine::Ended), "Down F7 \"zzz\" Esc snap Esc");
   ASSERT_EQ(result.pauses.size(), 1u) << "Esc in the dialog shows the popup all the same";
   const sim::Screen& popup = result.pauses[0].screen;
   EXPECT_EQ(Cells(popup, 10, 15, 51), "┌─────────────────────────────────────────────────┐");
@@ -383,7 +376,7 @@ TEST(Printing, TheEmbeddedDocumentExactly) {
 }
 
 TEST(Printing, PortMessageAndPageAfterwards) {
-  TempFile doc(Lines(100));
+  TempFile doc(Lines(100, LastLine::Ended));
   sim::SimOptions options = Options({"/lpt3", doc.path()}, "PgDn F4 F5 0x31 snap Esc snap Esc");
   const sim::SimResult result = RunDocview(options);
   EXPECT_EQ(result.printerPorts, std::vector<uint16_t>{2});

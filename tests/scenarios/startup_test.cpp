@@ -143,64 +143,22 @@ struct DisplayCase {
 
 TEST(Startup, DisplayDecidesTheFontStep) {
   TempFile doc("a\r\n");
+  const std::vector<std::string> font = {"10:1130", "10:1110", "10:1130", "10:0F00"};
+  const std::vector<std::string> noFont = {"10:1130", "10:1130", "10:0F00"};
+  const std::vector<std::string> rowsOnly = {"10:1130", "10:0F00"};
+  // name, mode, height, font services, arguments, BIOS calls, font afterwards
+  // clang-format off
   const std::vector<DisplayCase> cases = {
-      {"VGA, 16 lines",
-       3,
-       16,
-       true,
-       {},
-       {"10:1130", "10:1110", "10:1130", "10:0F00"},
-       emu::FontSet::BuiltIn},
-      {"EGA, 14 lines",
-       3,
-       14,
-       true,
-       {},
-       {"10:1130", "10:1110", "10:1130", "10:0F00"},
-       emu::FontSet::BuiltIn},
-      {"8 lines",
-       3,
-       8,
-       true,
-       {},
-       {"10:1130", "10:1110", "10:1130", "10:0F00"},
-       emu::FontSet::BuiltIn},
-      {"other height: no font",
-       3,
-       12,
-       true,
-       {},
-       {"10:1130", "10:1130", "10:0F00"},
-       emu::FontSet::Rom},
-      {"/g still asks for the height",
-       3,
-       16,
-       true,
-       {"/g"},
-       {"10:1130", "10:1130", "10:0F00"},
-       emu::FontSet::Rom},
-      {"monochrome: only the row query",
-       7,
-       14,
-       true,
-       {},
-       {"10:1130", "10:0F00"},
-       emu::FontSet::Rom},
-      {"monochrome ignores /g and /m",
-       7,
-       14,
-       true,
-       {"/m", "/g"},
-       {"10:1130", "10:0F00"},
-       emu::FontSet::Rom},
-      {"no font services: height 0, no font",
-       3,
-       16,
-       false,
-       {},
-       {"10:1130", "10:1130", "10:0F00"},
-       emu::FontSet::Rom},
+      {"VGA, 16 lines",                       3, 16, true,  {},           font,     emu::FontSet::BuiltIn},
+      {"EGA, 14 lines",                       3, 14, true,  {},           font,     emu::FontSet::BuiltIn},
+      {"8 lines",                             3, 8,  true,  {},           font,     emu::FontSet::BuiltIn},
+      {"other height: no font",               3, 12, true,  {},           noFont,   emu::FontSet::Rom},
+      {"/g still asks for the height",        3, 16, true,  {"/g"},       noFont,   emu::FontSet::Rom},
+      {"monochrome: only the row query",      7, 14, true,  {},           rowsOnly, emu::FontSet::Rom},
+      {"monochrome ignores /g and /m",        7, 14, true,  {"/m", "/g"}, rowsOnly, emu::FontSet::Rom},
+      {"no font services: height 0, no font", 3, 16, false, {},           noFont,   emu::FontSet::Rom},
   };
+  // clang-format on
   for (const DisplayCase& c : cases) {
     std::vector<std::string> arguments = c.arguments;
     arguments.push_back(doc.path());

@@ -13,15 +13,13 @@ namespace {
 using testing_support::Attrs;
 using testing_support::BiosCalls;
 using testing_support::Hex;
+using testing_support::LastLine;
+using testing_support::Lines;
 using testing_support::Options;
 using testing_support::Row;
 using testing_support::RunDocview;
 using testing_support::TempFile;
-
-// "line 0" CR LF ... "line n-1", the last without a line end.
-std::string Lines(int count) {
-  return testing_support::NumberedLines(count, "line ", false);
-}
+using testing_support::View;
 
 // The character codes of a row, as hex, from `first` for `count` cells.
 std::string Chars(const sim::Screen& screen, uint16_t row, uint16_t first, uint16_t count) {
@@ -29,13 +27,6 @@ std::string Chars(const sim::Screen& screen, uint16_t row, uint16_t first, uint1
   for (uint16_t column = first; column < first + count; ++column)
     codes.push_back(screen.CharacterAt(row, column));
   return Hex(codes);
-}
-
-sim::SimResult View(const std::string& contents, const std::string& keys,
-                    std::vector<std::string> options = {}) {
-  TempFile doc(contents);
-  options.push_back(doc.path());
-  return RunDocview(Options(options, keys));
 }
 
 struct MoveCase {
@@ -68,7 +59,8 @@ TEST(Viewing, MovementKeysAndTheirBounds) {
       {"only 12000 lines are shown", 12500, "End", "line 11976", "line 11999", "100"},
   };
   for (const MoveCase& c : cases) {
-    const sim::SimResult result = View(Lines(c.lines), std::string(c.keys) + " snap Esc");
+    const sim::SimResult result =
+        View(Lines(c.lines, LastLine::Open), std::string(c.keys) + " snap Esc");
     ASSERT_EQ(result.screens.size(), 1u) << c.name;
     const sim::Screen& screen = result.screens[0];
     EXPECT_EQ(Row(screen, 0), c.topRow) << c.name;
@@ -78,7 +70,7 @@ TEST(Viewing, MovementKeysAndTheirBounds) {
 }
 
 TEST(Viewing, BlankRowsBelowAShortDocument) {
-  const sim::Screen screen = View(Lines(10), "snap Esc").screens[0];
+  const sim::Screen screen = View(Lines(10, LastLine::Open), "snap Esc").screens[0];
   std::string textAttr;
   for (int i = 0; i < 80; ++i) textAttr += "1E";
   for (uint16_t row = 10; row < 24; ++row) {
@@ -89,7 +81,7 @@ TEST(Viewing, BlankRowsBelowAShortDocument) {
 
 TEST(Viewing, UpAndDownScrollAndDrawOneRow) {
   const sim::SimResult result =
-      View(Lines(100), "snap Down snap Up snap Up snap End snap Down snap Esc");
+      View(Lines(100, LastLine::Open), "snap Down snap Up snap Up snap End snap Down snap Esc");
   ASSERT_EQ(result.screens.size(), 6u);
   const auto stores = [&](size_t i) {
     return result.screens[i].videoStores - result.screens[i - 1].videoStores;
@@ -108,7 +100,8 @@ TEST(Viewing, UpAndDownScrollAndDrawOneRow) {
 
 TEST(Viewing, KeysThatRedrawAndKeysThatDoNothing) {
   const sim::SimResult result =
-      View(Lines(10), "snap Home snap End snap PgUp snap PgDn snap Left Right 0x61 F2 snap Esc");
+      View(Lines(10, LastLine::Open),
+           "snap Home snap End snap PgUp snap PgDn snap Left Right 0x61 F2 snap Esc");
   ASSERT_EQ(result.screens.size(), 6u);
   for (size_t i = 1; i <= 4; ++i) {
     EXPECT_EQ(result.screens[i].videoStores - result.screens[i - 1].videoStores, 25u * 80)
@@ -116,7 +109,7 @@ TEST(Viewing, KeysThatRedrawAndKeysThatDoNothing) {
   }
   EXPECT_EQ(result.screens[5].videoStores, result.screens[4].videoStores)
       << "Left, Right, a letter and F2";
-  EXPECT_EQ(View(Lines(3), "AltX").exitStatus, 0);
+  EXPECT_EQ(View(Lines(3, LastLine::Open), "AltX").exitStatus, 0);
 }
 
 // The status text as stored: Latin 2, with the bar at B3h and the s-acute at 98h.
@@ -129,13 +122,14 @@ std::string StatusTextHex() {
 TEST(Viewing, StatusLineCellByCell) {
   // 42 % into a Mazovia document shown in Latin 2, named doc.txt.
   const sim::Screen screen = View(
-                                 Lines(100), "ShiftF4 " +
-                                                 [] {
-                                                   std::string keys;
-                                                   for (int i = 0; i < 18; ++i) keys += "Down ";
-                                                   return keys;
-                                                 }() +
-                                                 "snap Esc")
+                                 Lines(100, LastLine::Open), "ShiftF4 " +
+                                                                 [] {
+                                                                   std::string keys;
+                                                                   for (int i = 0; i < 18; ++i)
+                                                                     keys += "Down ";
+                                                                   return keys;
+                                                                 }() +
+                                                                 "snap Esc")
                                  .screens[0];
   const std::string expected = Hex(std::string("  42")) + StatusTextHex() +
                                Hex(std::string("MAZ\x1A"
@@ -148,7 +142,7 @@ TEST(Viewing, StatusLineCellByCell) {
 }
 
 TEST(Viewing, StatusLineCutOnANarrowScreen) {
-  TempFile doc(Lines(5));
+  TempFile doc(Lines(5, LastLine::Open));
   sim::SimOptions options = Options({doc.path()}, "snap Esc");
   options.adapter.columns = 20;
   const sim::SimResult result = RunDocview(options);
@@ -162,7 +156,7 @@ TEST(Viewing, F4AndShiftF4StepTheStandards) {
   std::string keys = "snap";
   for (int i = 0; i < 8; ++i) keys += " F4 snap";
   for (int i = 0; i < 7; ++i) keys += " ShiftF4 snap";
-  const sim::SimResult result = View(Lines(3), keys + " Esc");
+  const sim::SimResult result = View(Lines(3, LastLine::Open), keys + " Esc");
   ASSERT_EQ(result.screens.size(), 16u);
   for (size_t i = 0; i < 16; ++i) {
     const std::string display = names[i <= 8 ? i % 8 : 0];
@@ -276,7 +270,7 @@ TEST(Viewing, EmbeddedDocumentIsNamedWbudowany) {
 }
 
 TEST(Viewing, NoMemoryForThePageBuffer) {
-  TempFile doc(Lines(3));
+  TempFile doc(Lines(3, LastLine::Open));
   sim::SimOptions options = Options({doc.path()}, "Esc");
   options.memoryLimitBytes = 2048 + 16;  // the index fits, the page buffer does not
   const sim::SimResult result = RunDocview(options);

@@ -48,10 +48,7 @@ bool ReadPicture(const std::string& path, Picture& picture) {
 }
 
 std::string PixelAt(const Picture& picture, uint32_t x, uint32_t y) {
-  const uint8_t* pixel = &picture.rgb[(size_t{y} * picture.width + x) * 3];
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X%02X%02X", pixel[0], pixel[1], pixel[2]);
-  return text;
+  return testing_support::Hex(&picture.rgb[(size_t{y} * picture.width + x) * 3], 3);
 }
 
 TEST(PngScreen, EverySnapThenTheFinalScreen) {

@@ -18,8 +18,6 @@ std::string MakeTempDirectory() {
   return pattern;
 }
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
 }  // namespace
 
 TempFile::TempFile(const std::string& contents, const std::string& name)
@@ -39,12 +37,12 @@ std::string ReadFile(const std::string& path) {
   return buffer.str();
 }
 
-std::string NumberedLines(int count, const std::string& prefix, bool endLast) {
+std::string Lines(int count, LastLine last, const std::string& prefix) {
   std::string text;
   text.reserve(static_cast<size_t>(count) * (prefix.size() + 8));
   for (int i = 0; i < count; ++i) {
     text += prefix + std::to_string(i);
-    if (endLast || i + 1 < count) text += "\r\n";
+    if (last == LastLine::Ended || i + 1 < count) text += "\r\n";
   }
   return text;
 }
@@ -65,6 +63,15 @@ sim::SimResult RunDocview(const sim::SimOptions& options) {
   return sim::RunSimulation(options);
 }
 
+sim::SimResult View(const std::string& contents, const std::string& keys,
+                    std::vector<std::string> arguments, uint16_t rows) {
+  TempFile doc(contents);
+  arguments.push_back(doc.path());
+  sim::SimOptions options = Options(arguments, keys);
+  options.adapter.rows = rows;
+  return RunDocview(options);
+}
+
 std::string Row(const sim::Screen& screen, uint16_t row) {
   std::string text = screen.TextRow(row);
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -72,37 +79,14 @@ std::string Row(const sim::Screen& screen, uint16_t row) {
 }
 
 std::string Attrs(const sim::Screen& screen, uint16_t row, uint16_t first, uint16_t count) {
-  std::string out;
-  for (uint16_t column = first; column < first + count; ++column) {
-    const uint8_t attribute = screen.AttributeAt(row, column);
-    out += kHex[attribute >> 4];
-    out += kHex[attribute & 15];
-  }
-  return out;
-}
-
-std::string Hex(const std::vector<uint8_t>& bytes) {
-  std::string out;
-  for (const uint8_t byte : bytes) {
-    out += kHex[byte >> 4];
-    out += kHex[byte & 15];
-  }
-  return out;
-}
-
-std::string Hex(const std::string& bytes) {
-  return Hex(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return Hex(&screen.attributes[size_t{row} * screen.columns + first], count);
 }
 
 std::vector<std::string> BiosCalls(const sim::SimResult& result) {
   std::vector<std::string> calls;
   for (const emu::BiosCall& call : result.biosCalls) {
-    std::string text;
-    text += kHex[call.interrupt >> 4];
-    text += kHex[call.interrupt & 15];
-    text += ':';
-    for (int shift = 12; shift >= 0; shift -= 4) text += kHex[(call.ax >> shift) & 15];
-    calls.push_back(text);
+    calls.push_back(Hex(&call.interrupt, 1) + ":" +
+                    Hex(std::vector<uint8_t>{pc::HighByte(call.ax), pc::LowByte(call.ax)}));
   }
   return calls;
 }

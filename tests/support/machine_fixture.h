@@ -1,17 +1,20 @@
 // A bare emulated PC made current for the length of a test, for calling core
-// operations directly.
+// operations directly, and the records as start-up would leave them.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/emulated/machine.h"
 
 namespace testing_support {
 
+// Nothing behind it: Esc whenever a key is asked for, no time passes, and a
+// printer that is always ready.
 class QuietFrontend : public emu::Frontend {
  public:
   bool NextKey(emu::KeyStroke& key, bool) override {
-    key = {0x1B, 0x01};  // Esc, whenever asked
+    key = {pc::key::kEsc, pc::scan::kEsc};
     return true;
   }
   void Pause(uint16_t) override {}
@@ -55,5 +58,8 @@ class CurrentMachine {
   KeyQueueFrontend frontend_;
   emu::Machine machine_;
 };
+
+// Both records afresh, with the screen geometry start-up would have set.
+void ResetRecordsForScreen(uint16_t textRows, uint16_t columns);
 
 }  // namespace testing_support

@@ -17,16 +17,10 @@
 #include "letters/font_loader.h"
 #include "platform/emulated/machine.h"
 #include "platform/terminal/session.h"
+#include "support/hex.h"
+#include "support/machine_fixture.h"
 
 namespace {
-
-class NoFrontend : public emu::Frontend {
- public:
-  bool NextKey(emu::KeyStroke&, bool) override { return false; }
-  void Pause(uint16_t) override {}
-  uint8_t PrinterStatus(uint16_t) override { return 0; }
-  uint8_t PrinterWrite(uint16_t, uint8_t) override { return 0; }
-};
 
 // An adapter with the ROM font, or with the viewer's Polish letters loaded
 // the way the program loads them.
@@ -41,7 +35,7 @@ class Adapter {
   const emu::Adapter& get() const { return machine_.adapter; }
 
  private:
-  NoFrontend frontend_;
+  testing_support::QuietFrontend frontend_;
   emu::Machine machine_;
 };
 
@@ -103,12 +97,10 @@ class PtyTerminal {
 
 std::string Show(const std::vector<emu::KeyStroke>& keys) {
   std::string shown;
-  char text[16];
   for (const emu::KeyStroke& key : keys) {
-    snprintf(text, sizeof text, "%02X:%02X ", key.character, key.scanCode);
-    shown += text;
+    shown += (shown.empty() ? "" : " ") + testing_support::HexKey(key.character, key.scanCode);
   }
-  return shown.empty() ? "nothing" : shown.substr(0, shown.size() - 1);
+  return shown.empty() ? "nothing" : shown;
 }
 
 struct KeyCase {

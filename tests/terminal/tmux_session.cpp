@@ -5,14 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -22,33 +19,6 @@ namespace terminal_testing {
 namespace {
 
 constexpr int kPollMs = 15;
-
-struct Latin2Letter {
-  const char* utf8;
-  char code;
-};
-
-// letter, code page 852
-constexpr std::array<Latin2Letter, 18> kLatin2Letters = {{
-    {"Ą", '\xA4'},
-    {"Ć", '\x8F'},
-    {"Ę", '\xA8'},
-    {"Ł", '\x9D'},
-    {"Ń", '\xE3'},
-    {"Ó", '\xE0'},
-    {"Ś", '\x97'},
-    {"Ź", '\x8D'},
-    {"Ż", '\xBD'},
-    {"ą", '\xA5'},
-    {"ć", '\x86'},
-    {"ę", '\xA9'},
-    {"ł", '\x88'},
-    {"ń", '\xE4'},
-    {"ó", '\xA2'},
-    {"ś", '\x98'},
-    {"ź", '\xAB'},
-    {"ż", '\xBE'},
-}};
 
 // A tmux server of this test alone: tests may run side by side.
 std::string NewSocketName() {
@@ -117,31 +87,6 @@ std::string TempFolder::Write(const std::string& name, const std::string& conten
   std::string file = path_ + "/" + name;
   std::ofstream(file, std::ios::binary) << contents;
   return file;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Latin2(const std::string& utf8) {
-  std::string out;
-  for (size_t at = 0; at < utf8.size();) {
-    bool replaced = false;
-    for (const Latin2Letter& letter : kLatin2Letters) {
-      const size_t length = std::strlen(letter.utf8);
-      if (utf8.compare(at, length, letter.utf8) == 0) {
-        out += letter.code;
-        at += length;
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) out += utf8[at++];
-  }
-  return out;
 }
 
 std::string Quoted(const std::string& text) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/code_pages.h"
+#include "support/harness.h"
+
 namespace terminal_testing {
 
 // Runs `argv` to its end with standard output captured in `output` (when
@@ -27,10 +30,8 @@ class TempFolder {
   std::string path_;
 };
 
-std::string ReadFile(const std::string& path);
-
-// The Polish letters of `utf8` in code page 852 (Latin 2), the rest as is.
-std::string Latin2(const std::string& utf8);
+using testing_support::Latin2;
+using testing_support::ReadFile;
 
 // Single quotes for sh.
 std::string Quoted(const std::string& text);

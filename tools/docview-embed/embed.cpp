@@ -4,19 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-#include "app/document_source.h"
+#include "app/executable_image.h"
+#include "platform/emulated/host_process.h"
 
 namespace embed {
 
 namespace {
 
-constexpr uint32_t kPageBytes = 512;
-constexpr uint32_t kTooLarge = 0xFFFFFFFFu;
 constexpr size_t kChunkBytes = 64 * 1024;
 
 struct Input {
@@ -117,8 +115,8 @@ bool CheckInputs(const Input& viewer, const Input& document, const std::string& 
     return false;
   }
   const uint32_t start = docview::EmbeddedDocumentStart(viewer.file);
-  if (start == kTooLarge || start % kPageBytes != 0 ||
-      static_cast<uint64_t>(document.info.st_size) > kTooLarge - start) {
+  if (start == docview::kImageTooLarge || start % docview::kImagePageBytes != 0 ||
+      static_cast<uint64_t>(document.info.st_size) > docview::kImageTooLarge - start) {
     error = "za duzy plik: dokument musi sie zaczynac i konczyc w pierwszych 4 GiB";
     return false;
   }
@@ -141,10 +139,7 @@ bool EmbedDocument(const std::string& document, const std::string& output,
 }
 
 std::string DefaultViewer() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "docview";
-  std::string own(path, static_cast<size_t>(length));
+  const std::string own = emu::OwnExecutablePath();
   const size_t slash = own.rfind('/');
   return (slash == std::string::npos ? std::string(".") : own.substr(0, slash)) + "/docview";
 }

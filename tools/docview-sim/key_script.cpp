@@ -1,51 +1,11 @@
 #include "docview-sim/key_script.h"
 
-#include <array>
 #include <cctype>
 #include <cstdlib>
 
 namespace sim {
 
 namespace {
-
-struct NamedKeyRow {
-  const char* name;
-  uint8_t character;
-  uint8_t scanCode;
-};
-
-// name, character, scan code
-// clang-format off
-constexpr std::array<NamedKeyRow, 27> kNamedKeys = {{
-    {"Esc", 0x1B, 0x01},
-    {"Enter", 0x0D, 0x1C},
-    {"Backspace", 0x08, 0x0E},
-    {"Tab", 0x09, 0x0F},
-    {"Up", 0x00, 0x48},
-    {"Down", 0x00, 0x50},
-    {"Left", 0x00, 0x4B},
-    {"Right", 0x00, 0x4D},
-    {"PgUp", 0x00, 0x49},
-    {"PgDn", 0x00, 0x51},
-    {"Home", 0x00, 0x47},
-    {"End", 0x00, 0x4F},
-    {"Ins", 0x00, 0x52},
-    {"Del", 0x00, 0x53},
-    {"CtrlDel", 0x00, 0x93},
-    {"F1", 0x00, 0x3B},
-    {"F2", 0x00, 0x3C},
-    {"F3", 0x00, 0x3D},
-    {"F4", 0x00, 0x3E},
-    {"F5", 0x00, 0x3F},
-    {"F6", 0x00, 0x40},
-    {"F7", 0x00, 0x41},
-    {"F8", 0x00, 0x42},
-    {"F9", 0x00, 0x43},
-    {"F10", 0x00, 0x44},
-    {"ShiftF4", 0x00, 0x57},
-    {"AltX", 0x00, 0x2D},
-}};
-// clang-format on
 
 bool ParseHexByte(const std::string& text, uint8_t& value) {
   if (text.size() != 4 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X') ||
@@ -110,9 +70,9 @@ bool ParseQuoted(const std::string& script, size_t& at, std::u32string& text, st
 }  // namespace
 
 bool NamedKey(const std::string& name, emu::KeyStroke& key) {
-  for (const NamedKeyRow& row : kNamedKeys) {
-    if (name == row.name) {
-      key = {row.character, row.scanCode};
+  for (const pc::NamedKey& named : pc::kNamedKeys) {
+    if (name == named.name) {
+      key = {named.character, named.scanCode};
       return true;
     }
   }

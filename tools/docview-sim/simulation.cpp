@@ -1,20 +1,14 @@
 // One program run on the emulated PC. The scripted front end hands out the
 // script's keys one at a time, as the program asks for them; when the
-// program waits for a key the script no longer has, the run is cut off there
-// (a jump back past the program's frames, which hold nothing that needs
-// undoing: the machine takes back the memory and files the program held).
-#include <unistd.h>
-
-#include <array>
-#include <climits>
-#include <csetjmp>
-#include <cstdio>
+// program waits for a key the script no longer has, it leaves the run there.
 #include <cstdlib>
 
 #include "app/startup.h"
 #include "docview-sim/key_script.h"
 #include "docview-sim/sim.h"
 #include "platform/emulated/font_catalogue.h"
+#include "platform/emulated/host_process.h"
+#include "platform/emulated/runner.h"
 
 namespace sim {
 
@@ -40,10 +34,7 @@ Screen Capture(const emu::Machine& machine) {
   screen.rows = adapter.rows;
   screen.columns = adapter.columns;
   screen.text.resize(adapter.rows);
-  std::array<char32_t, 256> glyphs{};
-  for (size_t code = 0; code < glyphs.size(); ++code) {
-    glyphs[code] = emu::GlyphCharacter(adapter, static_cast<uint8_t>(code));
-  }
+  const emu::GlyphCharacters glyphs = emu::CharactersOfGlyphs(adapter);
   for (uint16_t row = 0; row < adapter.rows; ++row) {
     for (uint16_t column = 0; column < adapter.columns; ++column) {
       const uint8_t character = emu::CellCharacter(machine, row, column);
@@ -70,10 +61,7 @@ class ScriptedFrontend : public emu::Frontend {
         writes_(std::move(writes)),
         result_(result) {}
 
-  void Attach(emu::Machine* machine, std::jmp_buf* endOfKeys) {
-    machine_ = machine;
-    endOfKeys_ = endOfKeys;
-  }
+  void Attach(emu::Machine* machine) { machine_ = machine; }
 
   bool NextKey(emu::KeyStroke& key, bool wait) override {
     while (true) {
@@ -87,7 +75,7 @@ class ScriptedFrontend : public emu::Frontend {
       }
       if (next_ >= items_.size()) {
         if (!wait) return false;
-        std::longjmp(*endOfKeys_, 1);
+        emu::LeaveRun(*machine_, kKeysExhausted);
       }
       const ScriptItem& item = items_[next_++];
       switch (item.kind) {
@@ -128,13 +116,13 @@ class ScriptedFrontend : public emu::Frontend {
   // script and the answer list are used up, only a key could end it, so
   // the program is waiting for a key the script no longer has.
   void NoteRetry(uint8_t byte, uint8_t answer) {
-    const bool retried = (answer & emu::printer::kOutOfPaper) != 0 || answer == 0;
+    const bool retried = (answer & pc::printer::kOutOfPaper) != 0 || answer == 0;
     retries_ = retried && byte == lastByte_ && answer == lastAnswer_ ? retries_ + 1 : 0;
     lastByte_ = byte;
     lastAnswer_ = answer;
     if (retries_ >= kRetriesBeforeWait && writes_.AtLast() && next_ >= items_.size() &&
         textAt_ >= typing_.size()) {
-      std::longjmp(*endOfKeys_, 1);
+      emu::LeaveRun(*machine_, kKeysExhausted);
     }
   }
 
@@ -146,6 +134,7 @@ class ScriptedFrontend : public emu::Frontend {
   }
 
   static constexpr uint32_t kRetriesBeforeWait = 10000;
+  static constexpr int kKeysExhausted = 1;
 
   std::vector<ScriptItem> items_;
   size_t next_ = 0;
@@ -158,25 +147,7 @@ class ScriptedFrontend : public emu::Frontend {
   Answers writes_;
   SimResult& result_;
   emu::Machine* machine_ = nullptr;
-  std::jmp_buf* endOfKeys_ = nullptr;
 };
-
-std::string OwnExecutable() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "/proc/self/exe";
-  return std::string(path, static_cast<size_t>(length));
-}
-
-// Runs the program with its standard output captured; returns its status,
-// or nothing when the keys ran out first.
-void RunProgram(const std::vector<const char*>& argv, std::jmp_buf& endOfKeys, SimResult& result) {
-  if (setjmp(endOfKeys) == 0) {
-    result.exitStatus = docview::DocviewMain(static_cast<int>(argv.size()), argv.data());
-  } else {
-    result.keysExhausted = true;
-  }
-}
 
 }  // namespace
 
@@ -212,26 +183,25 @@ SimResult RunSimulation(const SimOptions& options) {
   ScriptedFrontend frontend(std::move(items), std::move(status), std::move(writes), result);
   emu::Machine machine(options.adapter, frontend);
   machine.executablePath =
-      options.executablePath.empty() ? OwnExecutable() : options.executablePath;
+      options.executablePath.empty() ? emu::OwnExecutablePath() : options.executablePath;
   machine.console.attribute = options.attribute;
   machine.memoryLimitBytes = options.memoryLimitBytes;
-  std::jmp_buf endOfKeys;
-  frontend.Attach(&machine, &endOfKeys);
+  frontend.Attach(&machine);
 
   std::vector<const char*> argv{"docview"};
   for (const std::string& argument : options.programArguments) argv.push_back(argument.c_str());
 
-  char* output = nullptr;
-  size_t outputSize = 0;
-  std::FILE* saved = stdout;
-  stdout = open_memstream(&output, &outputSize);
-  emu::SetCurrentMachine(&machine);
-  RunProgram(argv, endOfKeys, result);
-  emu::SetCurrentMachine(nullptr);
-  std::fclose(stdout);
-  stdout = saved;
-  result.standardOutput.assign(output, outputSize);
-  std::free(output);
+  emu::OutputCapture capture;
+  if (!emu::BeginCapture(capture)) std::abort();
+  const emu::RunOutcome outcome =
+      emu::RunProgram(machine, docview::DocviewMain, static_cast<int>(argv.size()), argv.data());
+  bool complete = false;
+  result.standardOutput = emu::EndCapture(capture, complete);
+  if (outcome.ended) {
+    result.exitStatus = outcome.status;
+  } else {
+    result.keysExhausted = true;
+  }
 
   result.final = Capture(machine);
   result.biosCalls = machine.biosCalls;

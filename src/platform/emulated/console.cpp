@@ -24,8 +24,7 @@ void SetCursor(emu::Machine& machine, uint16_t row, uint16_t column) {
 }
 
 void WriteCell(emu::Machine& machine, uint16_t row, uint16_t column, uint8_t character) {
-  const uint16_t offset = static_cast<uint16_t>((row * machine.adapter.columns + column) * 2);
-  const uint32_t at = emu::LinearAddress(emu::ActiveTextSegment(machine), offset);
+  const uint32_t at = emu::CellAddress(machine, row, column);
   machine.memory[at] = character;
   machine.memory[at + 1] = machine.console.attribute;
 }
@@ -42,8 +41,9 @@ bool FetchKey(emu::Machine& machine, bool wait) {
 }  // namespace
 
 void SetCursorShape(CursorShape shape) {
-  emu::Machine& machine = emu::MachineInUse();
-  const bool mono = machine.adapter.mode == emu::kMonoMode;
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
+  const bool mono = machine.adapter.mode == pc::kMonoTextMode;
   uint16_t type = 0x2000;
   if (shape == CursorShape::Underline) type = mono ? 0x0B0C : 0x0607;
   if (shape == CursorShape::Block) type = mono ? 0x000C : 0x0007;
@@ -51,27 +51,34 @@ void SetCursorShape(CursorShape shape) {
 }
 
 uint8_t TextAttribute() {
-  return emu::MachineInUse().console.attribute;
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
+  return machine.console.attribute;
 }
 
 void SetTextAttribute(uint8_t attribute) {
-  emu::MachineInUse().console.attribute = attribute;
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
+  machine.console.attribute = attribute;
 }
 
 void SetTextBackground(uint8_t colour) {
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   machine.console.attribute =
       static_cast<uint8_t>((machine.console.attribute & 0x8F) | ((colour & 0x07) << 4));
 }
 
 void SetTextColour(uint8_t colour) {
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   machine.console.attribute =
       static_cast<uint8_t>((machine.console.attribute & 0x70) | (colour & 0x8F));
 }
 
 void GotoXY(int16_t column, int16_t row) {
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   if (column < 1 || row < 1 || column > machine.adapter.columns || row > machine.adapter.rows) {
     return;
   }
@@ -79,7 +86,8 @@ void GotoXY(int16_t column, int16_t row) {
 }
 
 void PutString(const char* text) {
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   const uint16_t rows = machine.adapter.rows;
   const uint16_t columns = machine.adapter.columns;
   uint16_t row = emu::CursorRow(machine);
@@ -117,7 +125,8 @@ void PutString(const char* text) {
 }
 
 uint8_t ReadKey() {
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   emu::Console& console = machine.console;
   if (console.ungotKey >= 0) {
     const auto key = static_cast<uint8_t>(console.ungotKey);
@@ -154,14 +163,16 @@ bool KeyPressed() {
 }
 
 void UngetKey(uint8_t key) {
-  emu::MachineInUse().console.ungotKey = key;
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
+  machine.console.ungotKey = key;
 }
 
 void Delay(uint16_t milliseconds) {
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   machine.frontend.Present();
   machine.frontend.Pause(milliseconds);
-  machine.elapsedMs += milliseconds;
 }
 
 }  // namespace pc

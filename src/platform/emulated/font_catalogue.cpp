@@ -83,7 +83,7 @@ const uint8_t* BuiltInGlyph(const KnownGlyphs& known, uint8_t code, uint16_t hei
 
 char32_t GlyphCharacter(const Adapter& adapter, uint8_t code) {
   // An adapter whose ROM this PC does not know shows its own code page.
-  if (!adapter.hasRomFont) return Cp437Character(code);
+  if (!adapter.glyphsKnown) return Cp437Character(code);
   const uint16_t height = adapter.charHeight;
   const uint8_t* rows = SlotOf(adapter, code);
   if (IsBlank(rows, height)) return U' ';
@@ -93,8 +93,16 @@ char32_t GlyphCharacter(const Adapter& adapter, uint8_t code) {
   return found == known->characters.end() ? U'\uFFFD' : found->second;
 }
 
+GlyphCharacters CharactersOfGlyphs(const Adapter& adapter) {
+  GlyphCharacters characters{};
+  for (size_t code = 0; code < characters.size(); ++code) {
+    characters[code] = GlyphCharacter(adapter, static_cast<uint8_t>(code));
+  }
+  return characters;
+}
+
 FontSet IdentifyFontSet(const Adapter& adapter) {
-  if (!adapter.hasRomFont) return FontSet::Rom;  // nothing loaded over the adapter's own font
+  if (!adapter.glyphsKnown) return FontSet::Rom;  // nothing loaded over the adapter's own font
   const uint16_t height = adapter.charHeight;
   const KnownGlyphs* known = KnownGlyphsOf(height);
   if (known == nullptr) return FontSet::Other;

@@ -2,6 +2,7 @@
 // which known font the generator holds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/emulated/machine.h"
@@ -11,6 +12,10 @@ namespace emu {
 // The character that the glyph of `code` draws in the current generator:
 // U+0020 for a blank glyph, U+FFFD for a glyph no known font has.
 char32_t GlyphCharacter(const Adapter& adapter, uint8_t code);
+
+// GlyphCharacter of every code, for drawing a whole screen.
+using GlyphCharacters = std::array<char32_t, 256>;
+GlyphCharacters CharactersOfGlyphs(const Adapter& adapter);
 
 // The known font the generator holds as a whole.
 FontSet IdentifyFontSet(const Adapter& adapter);

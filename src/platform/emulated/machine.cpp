@@ -14,7 +14,7 @@ Machine* current = nullptr;
 void InitialiseCharacterGenerator(Adapter& adapter) {
   adapter.glyphs.fill(0);
   const uint8_t* rom = RomFont(adapter.charHeight);
-  adapter.hasRomFont = rom != nullptr;
+  adapter.glyphsKnown = rom != nullptr;
   adapter.fontSet = FontSet::Rom;
   if (rom == nullptr) return;
   for (uint16_t code = 0; code < 256; ++code) {
@@ -27,20 +27,21 @@ void InitialiseCharacterGenerator(Adapter& adapter) {
 // underline cursor, and the geometry in the BIOS data area.
 void InitialiseBiosData(Machine& machine) {
   Adapter& adapter = machine.adapter;
-  machine.memory[LinearAddress(kBiosDataSegment, bda::kVideoMode)] = adapter.mode;
-  WriteBdaWord(machine, bda::kColumns, adapter.columns);
-  WriteBdaWord(machine, bda::kPageSize, static_cast<uint16_t>(adapter.rows * adapter.columns * 2u));
-  WriteBdaWord(machine, bda::kPageOffset, 0);
-  WriteBdaWord(machine, bda::kCursorPositions, 0);
-  const bool mono = adapter.mode == kMonoMode;
-  WriteBdaWord(machine, bda::kCursorType, mono ? 0x0B0C : 0x0607);
-  machine.memory[LinearAddress(kBiosDataSegment, bda::kActivePage)] = 0;
-  WriteBdaWord(machine, bda::kCrtcPort, mono ? 0x03B4 : 0x03D4);
-  machine.memory[LinearAddress(kBiosDataSegment, bda::kRowsMinusOne)] =
+  machine.memory[LinearAddress(pc::kBiosDataSegment, pc::bda::kVideoMode)] = adapter.mode;
+  WriteBdaWord(machine, pc::bda::kColumns, adapter.columns);
+  WriteBdaWord(machine, pc::bda::kPageSize,
+               static_cast<uint16_t>(adapter.rows * adapter.columns * 2u));
+  WriteBdaWord(machine, pc::bda::kPageOffset, 0);
+  WriteBdaWord(machine, pc::bda::kCursorPositions, 0);
+  const bool mono = adapter.mode == pc::kMonoTextMode;
+  WriteBdaWord(machine, pc::bda::kCursorType, mono ? 0x0B0C : 0x0607);
+  machine.memory[LinearAddress(pc::kBiosDataSegment, pc::bda::kActivePage)] = 0;
+  WriteBdaWord(machine, pc::bda::kCrtcPort, mono ? 0x03B4 : 0x03D4);
+  machine.memory[LinearAddress(pc::kBiosDataSegment, pc::bda::kRowsMinusOne)] =
       static_cast<uint8_t>(adapter.rows - 1);
-  WriteBdaWord(machine, bda::kCharHeight, adapter.charHeight);
-  WriteBdaWord(machine, bda::kKeyboardHead, bda::kKeyboardBuffer);
-  WriteBdaWord(machine, bda::kKeyboardTail, bda::kKeyboardBuffer);
+  WriteBdaWord(machine, pc::bda::kCharHeight, adapter.charHeight);
+  WriteBdaWord(machine, pc::bda::kKeyboardHead, pc::bda::kKeyboardBuffer);
+  WriteBdaWord(machine, pc::bda::kKeyboardTail, pc::bda::kKeyboardBuffer);
 
   const uint32_t base = LinearAddress(ActiveTextSegment(machine), 0);
   for (uint32_t cell = 0; cell < uint32_t{adapter.rows} * adapter.columns; ++cell) {
@@ -85,10 +86,8 @@ Machine& CurrentMachine() {
   return *current;
 }
 
-Machine& MachineInUse() {
-  Machine& machine = CurrentMachine();
+void EndIdlePolling(Machine& machine) {
   machine.console.idlePolls = 0;
-  return machine;
 }
 
 uint32_t LinearAddress(uint16_t segment, uint16_t offset) {
@@ -96,69 +95,73 @@ uint32_t LinearAddress(uint16_t segment, uint16_t offset) {
 }
 
 uint16_t ActiveTextSegment(const Machine& machine) {
-  return machine.adapter.mode == kMonoMode ? kMonoTextSegment : kColourTextSegment;
+  return machine.adapter.mode == pc::kMonoTextMode ? pc::kMonoTextSegment : pc::kColourTextSegment;
+}
+
+uint32_t CellAddress(const Machine& machine, uint16_t row, uint16_t column) {
+  const auto offset = static_cast<uint16_t>((row * machine.adapter.columns + column) * 2);
+  return LinearAddress(ActiveTextSegment(machine), offset);
 }
 
 uint8_t CellCharacter(const Machine& machine, uint16_t row, uint16_t column) {
-  const uint16_t offset = static_cast<uint16_t>((row * machine.adapter.columns + column) * 2);
-  return machine.memory[LinearAddress(ActiveTextSegment(machine), offset)];
+  return machine.memory[CellAddress(machine, row, column)];
 }
 
 uint8_t CellAttribute(const Machine& machine, uint16_t row, uint16_t column) {
-  const uint16_t offset = static_cast<uint16_t>((row * machine.adapter.columns + column) * 2 + 1);
-  return machine.memory[LinearAddress(ActiveTextSegment(machine), offset)];
+  return machine.memory[(CellAddress(machine, row, column) + 1) & (kMemoryBytes - 1)];
 }
 
 uint16_t ReadBdaWord(const Machine& machine, uint16_t offset) {
-  const uint32_t at = LinearAddress(kBiosDataSegment, offset);
+  const uint32_t at = LinearAddress(pc::kBiosDataSegment, offset);
   return static_cast<uint16_t>(machine.memory[at] | (machine.memory[at + 1] << 8));
 }
 
 void WriteBdaWord(Machine& machine, uint16_t offset, uint16_t value) {
-  const uint32_t at = LinearAddress(kBiosDataSegment, offset);
+  const uint32_t at = LinearAddress(pc::kBiosDataSegment, offset);
   machine.memory[at] = pc::LowByte(value);
   machine.memory[at + 1] = pc::HighByte(value);
 }
 
 uint16_t CursorRow(const Machine& machine) {
-  return pc::HighByte(ReadBdaWord(machine, bda::kCursorPositions));
+  return pc::HighByte(ReadBdaWord(machine, pc::bda::kCursorPositions));
 }
 
 uint16_t CursorColumn(const Machine& machine) {
-  return pc::LowByte(ReadBdaWord(machine, bda::kCursorPositions));
+  return pc::LowByte(ReadBdaWord(machine, pc::bda::kCursorPositions));
 }
 
 pc::CursorShape CursorShapeOf(const Machine& machine) {
-  const uint16_t type = ReadBdaWord(machine, bda::kCursorType);
+  const uint16_t type = ReadBdaWord(machine, pc::bda::kCursorType);
   const uint8_t start = pc::HighByte(type);
   if ((start & 0x60) == 0x20) return pc::CursorShape::Hidden;
   return (start & 0x1F) == 0 ? pc::CursorShape::Block : pc::CursorShape::Underline;
 }
 
 bool PushKey(Machine& machine, KeyStroke key) {
-  const uint16_t tail = ReadBdaWord(machine, bda::kKeyboardTail);
+  const uint16_t tail = ReadBdaWord(machine, pc::bda::kKeyboardTail);
   uint16_t next = static_cast<uint16_t>(tail + 2);
-  if (next >= bda::kKeyboardBufferEnd) next = bda::kKeyboardBuffer;
-  if (next == ReadBdaWord(machine, bda::kKeyboardHead)) return false;  // full: the PC beeps
+  if (next >= pc::bda::kKeyboardBufferEnd) next = pc::bda::kKeyboardBuffer;
+  if (next == ReadBdaWord(machine, pc::bda::kKeyboardHead)) return false;  // full: the PC beeps
   WriteBdaWord(machine, tail, pc::MakeWord(key.scanCode, key.character));
-  WriteBdaWord(machine, bda::kKeyboardTail, next);
+  WriteBdaWord(machine, pc::bda::kKeyboardTail, next);
   return true;
 }
 
 bool PopKey(Machine& machine, KeyStroke& key) {
-  const uint16_t head = ReadBdaWord(machine, bda::kKeyboardHead);
-  if (head == ReadBdaWord(machine, bda::kKeyboardTail)) return false;
+  const uint16_t head = ReadBdaWord(machine, pc::bda::kKeyboardHead);
+  if (head == ReadBdaWord(machine, pc::bda::kKeyboardTail)) return false;
   const uint16_t word = ReadBdaWord(machine, head);
   key.character = pc::LowByte(word);
   key.scanCode = pc::HighByte(word);
   uint16_t next = static_cast<uint16_t>(head + 2);
-  if (next >= bda::kKeyboardBufferEnd) next = bda::kKeyboardBuffer;
-  WriteBdaWord(machine, bda::kKeyboardHead, next);
+  if (next >= pc::bda::kKeyboardBufferEnd) next = pc::bda::kKeyboardBuffer;
+  WriteBdaWord(machine, pc::bda::kKeyboardHead, next);
   return true;
 }
 
 bool KeyBufferEmpty(const Machine& machine) {
-  return ReadBdaWord(machine, bda::kKeyboardHead) == ReadBdaWord(machine, bda::kKeyboardTail);
+  return ReadBdaWord(machine, pc::bda::kKeyboardHead) ==
+         ReadBdaWord(machine, pc::bda::kKeyboardTail);
 }
 
 void Fault(const char* what) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/emulated/frontend.h"
 #include "platform/pc.h"
+#include "platform/pc_facts.h"
 
 namespace pc {
 // A far block of the emulated PC: host memory, counted against the heap limit.
@@ -27,62 +30,9 @@ struct FarBlock {
 namespace emu {
 
 constexpr uint32_t kMemoryBytes = 0x100000;
-constexpr uint16_t kBiosDataSegment = 0x0040;
-constexpr uint16_t kColourTextSegment = 0xB800;
-constexpr uint16_t kMonoTextSegment = 0xB000;
-constexpr uint8_t kMonoMode = 7;
-constexpr uint8_t kColourMode = 3;
-
-// Offsets in the BIOS data area (segment 0040h).
-namespace bda {
-constexpr uint16_t kKeyboardHead = 0x1A;
-constexpr uint16_t kKeyboardTail = 0x1C;
-constexpr uint16_t kKeyboardBuffer = 0x1E;  // 16 words, to 3Dh
-constexpr uint16_t kKeyboardBufferEnd = 0x3E;
-constexpr uint16_t kVideoMode = 0x49;
-constexpr uint16_t kColumns = 0x4A;          // word
-constexpr uint16_t kPageSize = 0x4C;         // word, bytes
-constexpr uint16_t kPageOffset = 0x4E;       // word
-constexpr uint16_t kCursorPositions = 0x50;  // 8 words: column, row per page
-constexpr uint16_t kCursorType = 0x60;       // word: end line, start line
-constexpr uint16_t kActivePage = 0x62;
-constexpr uint16_t kCrtcPort = 0x63;  // word
-constexpr uint16_t kRowsMinusOne = 0x84;
-constexpr uint16_t kCharHeight = 0x85;  // word
-}  // namespace bda
-
-// Printer status bits of int 17h.
-namespace printer {
-constexpr uint8_t kTimeOut = 0x01;
-constexpr uint8_t kIoError = 0x08;
-constexpr uint8_t kSelected = 0x10;
-constexpr uint8_t kOutOfPaper = 0x20;
-constexpr uint8_t kAcknowledge = 0x40;
-constexpr uint8_t kNotBusy = 0x80;
-}  // namespace printer
-
-struct KeyStroke {
-  uint8_t character = 0;  // 0 for an extended key
-  uint8_t scanCode = 0;
-};
-
-// What a front end supplies to the machine.
-class Frontend {
- public:
-  virtual ~Frontend() = default;
-  // The next keystroke. With `wait` false it answers at once and returns false
-  // when no key is ready; with `wait` true it waits for one (a scripted front
-  // end with no key left ends the run here instead of returning).
-  virtual bool NextKey(KeyStroke& key, bool wait) = 0;
-  // The program is about to wait for a key or for time: show the screen.
-  virtual void Present() {}
-  virtual void Pause(uint16_t milliseconds) = 0;
-  virtual uint8_t PrinterStatus(uint16_t port) = 0;               // int 17h 02h: AH
-  virtual uint8_t PrinterWrite(uint16_t port, uint8_t byte) = 0;  // int 17h 00h: AH
-};
 
 struct AdapterConfig {
-  uint8_t mode = kColourMode;  // 3 colour text, 7 monochrome text
+  uint8_t mode = pc::kColourTextMode;  // or pc::kMonoTextMode
   uint16_t rows = 25;
   uint16_t columns = 80;
   uint16_t charHeight = 16;
@@ -94,7 +44,7 @@ enum class FontSet : uint8_t { Rom, BuiltIn, Other };
 constexpr uint16_t kGlyphSlotBytes = 32;  // plane 2 keeps 32 bytes a character
 
 struct Adapter {
-  uint8_t mode = kColourMode;
+  uint8_t mode = pc::kColourTextMode;
   uint16_t rows = 25;
   uint16_t columns = 80;
   uint16_t charHeight = 16;
@@ -102,7 +52,10 @@ struct Adapter {
   // Character generator, block 0: 256 glyphs of 32 scan-line bytes each.
   std::array<uint8_t, 256 * kGlyphSlotBytes> glyphs{};
   FontSet fontSet = FontSet::Rom;
-  bool hasRomFont = false;  // false for heights the ROM has no font for
+  // The generator holds glyphs this PC can name: the ROM's for the height,
+  // or a font loaded over them. False for a height the ROM has no font for
+  // while nothing is loaded: the cells then show the adapter's code page.
+  bool glyphsKnown = false;
 };
 
 struct BiosCall {
@@ -142,7 +95,6 @@ struct Machine {
   std::vector<BiosCall> biosCalls;  // every CallInterrupt, in order
   uint32_t offscreenWrites = 0;     // video memory stores outside the visible screen
   uint32_t videoStores = 0;         // stores of the program into video memory
-  uint32_t elapsedMs = 0;           // time passed in pauses
   uint32_t memoryLimitBytes = 640 * 1024;
   uint32_t memoryUsedBytes = 0;
   std::unordered_map<void*, uint32_t> heapBlocks;
@@ -150,17 +102,21 @@ struct Machine {
   std::unordered_set<std::FILE*> openFiles;
   // The buffer each open file reads through; it goes after its file.
   std::unordered_map<std::FILE*, std::unique_ptr<char[]>> fileBuffers;
+  std::jmp_buf* leave = nullptr;  // where LeaveRun jumps to while a run is on (runner.h)
 };
 
 // The machine that the pc.h services act on; null between runs.
 void SetCurrentMachine(Machine* machine);
 Machine& CurrentMachine();
-// The current machine for a service call other than a key-pressed test:
-// the program is doing something besides polling the keyboard.
-Machine& MachineInUse();
+// A service other than a key-pressed test was called: the program is doing
+// something besides polling the keyboard.
+void EndIdlePolling(Machine& machine);
 
 uint32_t LinearAddress(uint16_t segment, uint16_t offset);
 uint16_t ActiveTextSegment(const Machine& machine);
+// Where the character byte of a cell of the active page lies; its attribute
+// follows it.
+uint32_t CellAddress(const Machine& machine, uint16_t row, uint16_t column);
 uint8_t CellCharacter(const Machine& machine, uint16_t row, uint16_t column);
 uint8_t CellAttribute(const Machine& machine, uint16_t row, uint16_t column);
 uint16_t ReadBdaWord(const Machine& machine, uint16_t offset);

@@ -39,18 +39,22 @@ bool Reserve(emu::Machine& machine, uint32_t bytes) {
 }  // namespace
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
-  return emu::MachineInUse().memory[emu::LinearAddress(segment, offset)];
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
+  return machine.memory[emu::LinearAddress(segment, offset)];
 }
 
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   const uint32_t at = emu::LinearAddress(segment, offset);
   NoteVideoStore(machine, at, 1);
   machine.memory[at] = value;
 }
 
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   const uint32_t low = emu::LinearAddress(segment, offset);
   const uint32_t high = emu::LinearAddress(segment, static_cast<uint16_t>(offset + 1));
   NoteVideoStore(machine, low, 2);
@@ -59,7 +63,8 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
 }
 
 void* AllocateZeroed(uint16_t bytes) {
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   if (bytes == 0 || !Reserve(machine, bytes)) return nullptr;
   void* block = std::calloc(bytes, 1);
   if (block == nullptr) {
@@ -72,7 +77,8 @@ void* AllocateZeroed(uint16_t bytes) {
 
 void Release(void* block) {
   if (block == nullptr) return;
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   auto found = machine.heapBlocks.find(block);
   if (found == machine.heapBlocks.end()) emu::Fault("release of memory that was not allocated");
   machine.memoryUsedBytes -= found->second;
@@ -81,7 +87,8 @@ void Release(void* block) {
 }
 
 FarBlock* FarAllocateEntries(uint16_t entries) {
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   const uint32_t bytes = uint32_t{entries} * 4;
   if (entries == 0 || !Reserve(machine, bytes)) return nullptr;
   auto* block = new FarBlock{std::vector<uint32_t>(entries, 0)};
@@ -91,7 +98,8 @@ FarBlock* FarAllocateEntries(uint16_t entries) {
 
 void FarRelease(FarBlock* block) {
   if (block == nullptr) return;
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   if (machine.farBlocks.erase(block) == 0) {
     emu::Fault("release of a far block that was not allocated");
   }
@@ -100,25 +108,26 @@ void FarRelease(FarBlock* block) {
 }
 
 uint32_t FarReadEntry(const FarBlock* block, uint16_t index) {
-  emu::MachineInUse();
+  emu::EndIdlePolling(emu::CurrentMachine());
   if (index >= block->values.size()) emu::Fault("far block read past its end");
   return block->values[index];
 }
 
 void FarWriteEntry(FarBlock* block, uint16_t index, uint32_t value) {
-  emu::MachineInUse();
+  emu::EndIdlePolling(emu::CurrentMachine());
   if (index >= block->values.size()) emu::Fault("far block write past its end");
   block->values[index] = value;
 }
 
 void CallInterrupt(uint8_t number, Registers& regs) {
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   machine.biosCalls.push_back({number, regs.ax});
   switch (number) {
-    case 0x10:
+    case kVideoInterrupt:
       emu::VideoBios(machine, regs);
       break;
-    case 0x17:
+    case kPrinterInterrupt:
       emu::PrinterBios(machine, regs);
       break;
     default:
@@ -131,13 +140,16 @@ void Fault(const char* what) {
 }
 
 const char* ExecutablePath() {
-  return emu::MachineInUse().executablePath.c_str();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
+  return machine.executablePath.c_str();
 }
 
 // Only a regular file can be positioned and has an end; a directory, a FIFO
 // or a device named as the document is refused as if it were missing.
 std::FILE* OpenReadFile(const char* path) {
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   // Looked at before opening: opening a FIFO would wait for a writer.
   struct stat named {};
   if (stat(path, &named) != 0 || !S_ISREG(named.st_mode)) return nullptr;
@@ -163,7 +175,8 @@ std::FILE* OpenReadFile(const char* path) {
 
 void CloseFile(std::FILE* file) {
   if (file == nullptr) return;
-  emu::Machine& machine = emu::MachineInUse();
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
   if (machine.openFiles.erase(file) == 0) emu::Fault("close of a file that was not open");
   const auto buffer = machine.fileBuffers.extract(file);  // freed after the file is closed
   std::fclose(file);

@@ -16,19 +16,14 @@ using pc::MakeWord;
 
 void SetCell(Machine& machine, uint16_t row, uint16_t column, uint8_t character,
              uint8_t attribute) {
-  const uint32_t at =
-      LinearAddress(ActiveTextSegment(machine),
-                    static_cast<uint16_t>((row * machine.adapter.columns + column) * 2));
+  const uint32_t at = CellAddress(machine, row, column);
   machine.memory[at] = character;
   machine.memory[at + 1] = attribute;
 }
 
 void CopyCell(Machine& machine, uint16_t toRow, uint16_t fromRow, uint16_t column) {
-  const uint16_t segment = ActiveTextSegment(machine);
-  const uint16_t columns = machine.adapter.columns;
-  const uint32_t from =
-      LinearAddress(segment, static_cast<uint16_t>((fromRow * columns + column) * 2));
-  const uint32_t to = LinearAddress(segment, static_cast<uint16_t>((toRow * columns + column) * 2));
+  const uint32_t from = CellAddress(machine, fromRow, column);
+  const uint32_t to = CellAddress(machine, toRow, column);
   machine.memory[to] = machine.memory[from];
   machine.memory[to + 1] = machine.memory[from + 1];
 }
@@ -56,11 +51,11 @@ void LoadUserFont(Machine& machine, const pc::Registers& regs, bool reprogram) {
     while (rows * adapter.columns * 2 > 0x10000) --rows;
     adapter.rows = static_cast<uint16_t>(rows);
     adapter.charHeight = height;
-    machine.memory[LinearAddress(kBiosDataSegment, bda::kRowsMinusOne)] =
+    machine.memory[LinearAddress(pc::kBiosDataSegment, pc::bda::kRowsMinusOne)] =
         static_cast<uint8_t>(rows - 1);
-    WriteBdaWord(machine, bda::kCharHeight, height);
+    WriteBdaWord(machine, pc::bda::kCharHeight, height);
   }
-  adapter.hasRomFont = true;  // the generator now holds real glyphs
+  adapter.glyphsKnown = true;
   adapter.fontSet = IdentifyFontSet(adapter);
 }
 
@@ -93,20 +88,20 @@ void VideoBios(Machine& machine, pc::Registers& regs) {
   Adapter& adapter = machine.adapter;
   switch (HighByte(regs.ax)) {
     case 0x01: {  // set cursor type
-      WriteBdaWord(machine, bda::kCursorType, regs.cx);
+      WriteBdaWord(machine, pc::bda::kCursorType, regs.cx);
       break;
     }
     case 0x02: {  // set cursor position
       const uint8_t page = HighByte(regs.bx);
       if (page < 8) {
-        WriteBdaWord(machine, static_cast<uint16_t>(bda::kCursorPositions + page * 2), regs.dx);
+        WriteBdaWord(machine, static_cast<uint16_t>(pc::bda::kCursorPositions + page * 2), regs.dx);
       }
       break;
     }
     case 0x03: {  // read cursor position and type
       const uint8_t page = HighByte(regs.bx) & 7;
-      regs.dx = ReadBdaWord(machine, static_cast<uint16_t>(bda::kCursorPositions + page * 2));
-      regs.cx = ReadBdaWord(machine, bda::kCursorType);
+      regs.dx = ReadBdaWord(machine, static_cast<uint16_t>(pc::bda::kCursorPositions + page * 2));
+      regs.cx = ReadBdaWord(machine, pc::bda::kCursorType);
       break;
     }
     case 0x06:    // scroll window up
@@ -117,7 +112,7 @@ void VideoBios(Machine& machine, pc::Registers& regs) {
     }
     case 0x0F: {  // current video mode
       regs.ax = MakeWord(static_cast<uint8_t>(adapter.columns), adapter.mode);
-      regs.bx = MakeWord(machine.memory[LinearAddress(kBiosDataSegment, bda::kActivePage)],
+      regs.bx = MakeWord(machine.memory[LinearAddress(pc::kBiosDataSegment, pc::bda::kActivePage)],
                          LowByte(regs.bx));
       break;
     }

@@ -28,48 +28,48 @@ struct KeyRow {
 // capability, character, scan code, alternates
 // clang-format off
 constexpr std::array<KeyRow, 42> kKeys = {{
-    {"kcuu1", 0x00, 0x48, {"\x1b[A", "\x1bOA"}},                     // Up
-    {"kcud1", 0x00, 0x50, {"\x1b[B", "\x1bOB"}},                     // Down
-    {"kcub1", 0x00, 0x4B, {"\x1b[D", "\x1bOD"}},                     // Left
-    {"kcuf1", 0x00, 0x4D, {"\x1b[C", "\x1bOC"}},                     // Right
-    {"kpp", 0x00, 0x49, {"\x1b[5~"}},                                // PageUp
-    {"knp", 0x00, 0x51, {"\x1b[6~"}},                                // PageDown
-    {"khome", 0x00, 0x47, {"\x1b[1~", "\x1b[H", "\x1bOH", "\x1b[7~"}},  // Home
-    {"kend", 0x00, 0x4F, {"\x1b[4~", "\x1b[F", "\x1bOF", "\x1b[8~"}},   // End
-    {"kich1", 0x00, 0x52, {"\x1b[2~"}},                              // Ins
-    {"kdch1", 0x00, 0x53, {"\x1b[3~"}},                              // Del
-    {"kDC5", 0x00, 0x93, {"\x1b[3;5~"}},                             // Ctrl+Del
-    {"kf1", 0x00, 0x3B, {"\x1bOP", "\x1b[11~", "\x1b[[A"}},          // F1
-    {"kf2", 0x00, 0x3C, {"\x1bOQ", "\x1b[12~", "\x1b[[B"}},          // F2
-    {"kf3", 0x00, 0x3D, {"\x1bOR", "\x1b[13~", "\x1b[[C"}},          // F3
-    {"kf4", 0x00, 0x3E, {"\x1bOS", "\x1b[14~", "\x1b[[D"}},          // F4
-    {"kf5", 0x00, 0x3F, {"\x1b[15~", "\x1b[[E"}},                    // F5
-    {"kf6", 0x00, 0x40, {"\x1b[17~"}},                               // F6
-    {"kf7", 0x00, 0x41, {"\x1b[18~"}},                               // F7
-    {"kf8", 0x00, 0x42, {"\x1b[19~"}},                               // F8
-    {"kf9", 0x00, 0x43, {"\x1b[20~"}},                               // F9
-    {"kf10", 0x00, 0x44, {"\x1b[21~"}},                              // F10
-    {"kf11", 0x00, 0x85, {"\x1b[23~"}},                              // F11
-    {"kf12", 0x00, 0x86, {"\x1b[24~"}},                              // F12
-    {"kf13", 0x00, 0x54, {"\x1b[1;2P", "\x1bO2P"}},                  // Shift-F1
-    {"kf14", 0x00, 0x55, {"\x1b[1;2Q", "\x1bO2Q"}},                  // Shift-F2
-    {"kf15", 0x00, 0x56, {"\x1b[1;2R", "\x1bO2R"}},                  // Shift-F3
-    {"kf16", 0x00, 0x57, {"\x1b[1;2S", "\x1bO2S"}},                  // Shift-F4
-    {"kf17", 0x00, 0x58, {"\x1b[15;2~"}},                            // Shift-F5
-    {"kf18", 0x00, 0x59, {"\x1b[17;2~"}},                            // Shift-F6
-    {"kf19", 0x00, 0x5A, {"\x1b[18;2~"}},                            // Shift-F7
-    {"kf20", 0x00, 0x5B, {"\x1b[19;2~"}},                            // Shift-F8
-    {"kf21", 0x00, 0x5C, {"\x1b[20;2~"}},                            // Shift-F9
-    {"kf22", 0x00, 0x5D, {"\x1b[21;2~"}},                            // Shift-F10
-    {"kcbt", 0x00, 0x0F, {"\x1b[Z"}},                                // Shift-Tab
-    {"kent", 0x0D, 0x1C, {}},                                        // keypad Enter
-    {"kbs", 0x08, 0x0E, {}},                                         // Backspace
-    {"ka1", 0x00, 0x47, {}},                                         // keypad Home
-    {"ka3", 0x00, 0x49, {}},                                         // keypad PageUp
-    {"kc1", 0x00, 0x4F, {}},                                         // keypad End
-    {"kc3", 0x00, 0x51, {}},                                         // keypad PageDown
-    {"kfnd", 0x00, 0x47, {}},                                        // Find: Home on VT220s
-    {"kslt", 0x00, 0x4F, {}},                                        // Select: End on VT220s
+    {"kcuu1", 0, pc::scan::kUp, {"\x1b[A", "\x1bOA"}},                     // Up
+    {"kcud1", 0, pc::scan::kDown, {"\x1b[B", "\x1bOB"}},                     // Down
+    {"kcub1", 0, pc::scan::kLeft, {"\x1b[D", "\x1bOD"}},                     // Left
+    {"kcuf1", 0, pc::scan::kRight, {"\x1b[C", "\x1bOC"}},                     // Right
+    {"kpp", 0, pc::scan::kPageUp, {"\x1b[5~"}},                                // PageUp
+    {"knp", 0, pc::scan::kPageDown, {"\x1b[6~"}},                                // PageDown
+    {"khome", 0, pc::scan::kHome, {"\x1b[1~", "\x1b[H", "\x1bOH", "\x1b[7~"}},  // Home
+    {"kend", 0, pc::scan::kEnd, {"\x1b[4~", "\x1b[F", "\x1bOF", "\x1b[8~"}},   // End
+    {"kich1", 0, pc::scan::kIns, {"\x1b[2~"}},                              // Ins
+    {"kdch1", 0, pc::scan::kDel, {"\x1b[3~"}},                              // Del
+    {"kDC5", 0, pc::scan::kCtrlDel, {"\x1b[3;5~"}},                             // Ctrl+Del
+    {"kf1", 0, pc::scan::kF1, {"\x1bOP", "\x1b[11~", "\x1b[[A"}},          // F1
+    {"kf2", 0, pc::scan::kF1 + 1, {"\x1bOQ", "\x1b[12~", "\x1b[[B"}},          // F2
+    {"kf3", 0, pc::scan::kF1 + 2, {"\x1bOR", "\x1b[13~", "\x1b[[C"}},          // F3
+    {"kf4", 0, pc::scan::kF4, {"\x1bOS", "\x1b[14~", "\x1b[[D"}},          // F4
+    {"kf5", 0, pc::scan::kF5, {"\x1b[15~", "\x1b[[E"}},                    // F5
+    {"kf6", 0, pc::scan::kF1 + 5, {"\x1b[17~"}},                               // F6
+    {"kf7", 0, pc::scan::kF7, {"\x1b[18~"}},                               // F7
+    {"kf8", 0, pc::scan::kF1 + 7, {"\x1b[19~"}},                               // F8
+    {"kf9", 0, pc::scan::kF1 + 8, {"\x1b[20~"}},                               // F9
+    {"kf10", 0, pc::scan::kF10, {"\x1b[21~"}},                              // F10
+    {"kf11", 0, pc::scan::kF11, {"\x1b[23~"}},                              // F11
+    {"kf12", 0, pc::scan::kF12, {"\x1b[24~"}},                              // F12
+    {"kf13", 0, pc::scan::kShiftF1, {"\x1b[1;2P", "\x1bO2P"}},                  // Shift-F1
+    {"kf14", 0, pc::scan::kShiftF1 + 1, {"\x1b[1;2Q", "\x1bO2Q"}},                  // Shift-F2
+    {"kf15", 0, pc::scan::kShiftF1 + 2, {"\x1b[1;2R", "\x1bO2R"}},                  // Shift-F3
+    {"kf16", 0, pc::scan::kShiftF4, {"\x1b[1;2S", "\x1bO2S"}},                  // Shift-F4
+    {"kf17", 0, pc::scan::kShiftF1 + 4, {"\x1b[15;2~"}},                            // Shift-F5
+    {"kf18", 0, pc::scan::kShiftF1 + 5, {"\x1b[17;2~"}},                            // Shift-F6
+    {"kf19", 0, pc::scan::kShiftF1 + 6, {"\x1b[18;2~"}},                            // Shift-F7
+    {"kf20", 0, pc::scan::kShiftF1 + 7, {"\x1b[19;2~"}},                            // Shift-F8
+    {"kf21", 0, pc::scan::kShiftF1 + 8, {"\x1b[20;2~"}},                            // Shift-F9
+    {"kf22", 0, pc::scan::kShiftF10, {"\x1b[21;2~"}},                            // Shift-F10
+    {"kcbt", 0, pc::scan::kTab, {"\x1b[Z"}},                                // Shift-Tab
+    {"kent", pc::key::kEnter, pc::scan::kEnter, {}},                                        // keypad Enter
+    {"kbs", pc::key::kBackspace, pc::scan::kBackspace, {}},                                         // Backspace
+    {"ka1", 0, pc::scan::kHome, {}},                                         // keypad Home
+    {"ka3", 0, pc::scan::kPageUp, {}},                                         // keypad PageUp
+    {"kc1", 0, pc::scan::kEnd, {}},                                         // keypad End
+    {"kc3", 0, pc::scan::kPageDown, {}},                                         // keypad PageDown
+    {"kfnd", 0, pc::scan::kHome, {}},                                        // Find: Home on VT220s
+    {"kslt", 0, pc::scan::kEnd, {}},                                        // Select: End on VT220s
 }};
 // clang-format on
 
@@ -78,16 +78,16 @@ constexpr std::array<KeyRow, 42> kKeys = {{
 // capability, character, scan code, alternates
 // clang-format off
 constexpr std::array<KeyRow, 10> kLinuxShiftedKeys = {{
-    {"kf11", 0x00, 0x54, {}},  // Shift-F1
-    {"kf12", 0x00, 0x55, {}},  // Shift-F2
-    {"kf13", 0x00, 0x56, {}},  // Shift-F3
-    {"kf14", 0x00, 0x57, {}},  // Shift-F4
-    {"kf15", 0x00, 0x58, {}},  // Shift-F5
-    {"kf16", 0x00, 0x59, {}},  // Shift-F6
-    {"kf17", 0x00, 0x5A, {}},  // Shift-F7
-    {"kf18", 0x00, 0x5B, {}},  // Shift-F8
-    {"kf19", 0x00, 0x5C, {}},  // Shift-F9
-    {"kf20", 0x00, 0x5D, {}},  // Shift-F10
+    {"kf11", 0, pc::scan::kShiftF1, {}},  // Shift-F1
+    {"kf12", 0, pc::scan::kShiftF1 + 1, {}},  // Shift-F2
+    {"kf13", 0, pc::scan::kShiftF1 + 2, {}},  // Shift-F3
+    {"kf14", 0, pc::scan::kShiftF4, {}},  // Shift-F4
+    {"kf15", 0, pc::scan::kShiftF1 + 4, {}},  // Shift-F5
+    {"kf16", 0, pc::scan::kShiftF1 + 5, {}},  // Shift-F6
+    {"kf17", 0, pc::scan::kShiftF1 + 6, {}},  // Shift-F7
+    {"kf18", 0, pc::scan::kShiftF1 + 7, {}},  // Shift-F8
+    {"kf19", 0, pc::scan::kShiftF1 + 8, {}},  // Shift-F9
+    {"kf20", 0, pc::scan::kShiftF10, {}},  // Shift-F10
 }};
 // clang-format on
 
@@ -101,16 +101,16 @@ struct ControlRow {
 // terminal character, PC character, scan code
 // clang-format off
 constexpr std::array<ControlRow, 5> kControlKeys = {{
-    {U'\r', 0x0D, 0x1C},    // Enter
-    {U'\n', 0x0A, 0x1C},    // Ctrl+Enter
-    {U'\t', 0x09, 0x0F},    // Tab
-    {U'\b', 0x08, 0x0E},    // Backspace (Ctrl+H)
-    {U'\x7f', 0x08, 0x0E},  // Backspace, as nearly every terminal sends it
+    {U'\r', pc::key::kEnter, pc::scan::kEnter},
+    {U'\n', pc::key::kCtrlEnter, pc::scan::kEnter},
+    {U'\t', pc::key::kTab, pc::scan::kTab},
+    {U'\b', pc::key::kBackspace, pc::scan::kBackspace},      // Ctrl+H
+    {U'\x7f', pc::key::kBackspace, pc::scan::kBackspace},    // as nearly every terminal sends it
 }};
 // clang-format on
 
-constexpr emu::KeyStroke kEsc = {0x1B, 0x01};
-constexpr emu::KeyStroke kAltX = {0x00, 0x2D};
+constexpr emu::KeyStroke kEsc = {pc::key::kEsc, pc::scan::kEsc};
+constexpr emu::KeyStroke kAltX = {0, pc::scan::kAltX};
 
 // Codes for sequences whose key the description lacks, far above the codes
 // ncurses gives the extended names of a description.
@@ -235,7 +235,7 @@ bool PcKeyForCharacter(const emu::Adapter& adapter, char32_t character, emu::Key
   // A picture of a control code would act as that key (the arrow of 1Bh as
   // Esc), which no one typing it means.
   const int16_t code = emu::CodeForCharacter(adapter, character);
-  if (code < 0x20 || code == 0x7F) return false;
+  if (code < 0x20 || code == pc::key::kDelete) return false;
   key = {static_cast<uint8_t>(code), 0};
   return true;
 }

@@ -3,7 +3,6 @@
 #include <curses.h>
 
 #include <algorithm>
-#include <array>
 #include <cwchar>
 
 #include "platform/emulated/font_catalogue.h"
@@ -31,7 +30,7 @@ void MakeCell(cchar_t& cell, char32_t glyph, uint8_t attribute, Palette palette)
 
 // Redraws row `row` when any of its cells changed since the last look.
 void PresentRow(Monitor& monitor, Palette palette, const emu::Machine& machine, uint16_t row,
-                const std::array<char32_t, 256>& glyphs, std::vector<cchar_t>& line) {
+                const emu::GlyphCharacters& glyphs, std::vector<cchar_t>& line) {
   const emu::Adapter& adapter = machine.adapter;
   bool changed = false;
   for (size_t column = 0; column < line.size(); ++column) {
@@ -83,10 +82,7 @@ void PresentScreen(Monitor& monitor, Palette palette, const emu::Machine& machin
   const int columns = std::min<int>(adapter.columns, COLS);
   std::vector<cchar_t> line(static_cast<size_t>(std::max(columns, 0)));
   // Each code's glyph is looked up once a look, not once a cell.
-  std::array<char32_t, 256> glyphs{};
-  for (size_t code = 0; code < glyphs.size(); ++code) {
-    glyphs[code] = emu::GlyphCharacter(adapter, static_cast<uint8_t>(code));
-  }
+  const emu::GlyphCharacters glyphs = emu::CharactersOfGlyphs(adapter);
   for (int row = 0; row < rows; ++row) {
     PresentRow(monitor, palette, machine, static_cast<uint16_t>(row), glyphs, line);
   }

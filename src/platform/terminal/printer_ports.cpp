@@ -88,13 +88,13 @@ uint8_t PrinterPorts::Write(uint16_t port, uint8_t byte) {
     if (written == 1) return Status(port);
     if (written < 0 && errno == ENOSPC) {
       Sleep(kOutOfPaperWaitMs);
-      return emu::printer::kSelected | emu::printer::kOutOfPaper;
+      return pc::printer::kSelected | pc::printer::kOutOfPaper;
     }
     const bool busy = written == 0 || errno == EAGAIN || errno == EINTR;
-    if (!busy) return emu::printer::kIoError;
+    if (!busy) return pc::printer::kIoError;
     // A signal to end docview cuts the wait short: it is noticed on return.
     if (waitedMs >= writeTimeoutMs_ || PendingSignal() != 0) {
-      return static_cast<uint8_t>(Status(port) | emu::printer::kTimeOut);
+      return static_cast<uint8_t>(Status(port) | pc::printer::kTimeOut);
     }
     Sleep(kBusyRetryMs);
   }

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/emulated/machine.h"
+#include "platform/pc_facts.h"
 
 namespace terminal {
 
 // A device that takes bytes but reports no status (a file, a pipe).
-constexpr uint8_t kPrinterReady = emu::printer::kSelected | emu::printer::kNotBusy;
+constexpr uint8_t kPrinterReady = pc::printer::kSelected | pc::printer::kNotBusy;
 // A port with no device behind it, or one that cannot be opened.
-constexpr uint8_t kPrinterMissing = emu::printer::kIoError;
+constexpr uint8_t kPrinterMissing = pc::printer::kIoError;
 
 constexpr uint16_t kPrinterPorts = 9;
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 
+#include "platform/emulated/runner.h"
 #include "platform/terminal/signals.h"
 
 namespace terminal {
@@ -24,18 +25,17 @@ constexpr int kPauseSliceMs = 50;
 TerminalFrontend::TerminalFrontend(Session& session, PrinterPorts& printers)
     : session_(session), printers_(printers) {}
 
-void TerminalFrontend::Attach(emu::Machine* machine, std::jmp_buf* leave) {
+void TerminalFrontend::Attach(emu::Machine* machine) {
   machine_ = machine;
-  leave_ = leave;
 }
 
 void TerminalFrontend::LeaveIfEnding() {
-  if (PendingSignal() != 0) std::longjmp(*leave_, kLeftBySignal);
+  if (PendingSignal() != 0) emu::LeaveRun(*machine_, kLeftBySignal);
 }
 
 void TerminalFrontend::Take() {
   if (session_.taken != nullptr) return;
-  if (!TakeScreen(session_)) std::longjmp(*leave_, kLeftWithoutScreen);
+  if (!TakeScreen(session_)) emu::LeaveRun(*machine_, kLeftWithoutScreen);
   monitor_ = Monitor{};
 }
 

@@ -1,11 +1,10 @@
 // The emulated PC's keyboard, monitor, clock and printers in a real
 // terminal. The program's calls into the machine are the only moments the
 // front end acts, so it also notices there that docview must end (a signal,
-// a terminal gone) and leaves the run by a jump back past the program's
-// frames, as the scripted front end does when its keys run out.
+// a terminal gone) and leaves the run (emu::LeaveRun), as the scripted front
+// end does when its keys run out.
 #pragma once
 
-#include <csetjmp>
 #include <cstdint>
 
 #include "platform/emulated/machine.h"
@@ -15,7 +14,7 @@
 
 namespace terminal {
 
-// The values a left run jumps back with.
+// Why a run was left.
 constexpr int kLeftBySignal = 1;
 constexpr int kLeftWithoutScreen = 2;  // the terminal could not be taken
 
@@ -23,8 +22,8 @@ class TerminalFrontend : public emu::Frontend {
  public:
   TerminalFrontend(Session& session, PrinterPorts& printers);
 
-  // The machine served and where a run is left to.
-  void Attach(emu::Machine* machine, std::jmp_buf* leave);
+  // The machine served.
+  void Attach(emu::Machine* machine);
 
   bool NextKey(emu::KeyStroke& key, bool wait) override;
   void Present() override;
@@ -45,7 +44,6 @@ class TerminalFrontend : public emu::Frontend {
   PrinterPorts& printers_;
   Monitor monitor_;
   emu::Machine* machine_ = nullptr;
-  std::jmp_buf* leave_ = nullptr;
 };
 
 }  // namespace terminal

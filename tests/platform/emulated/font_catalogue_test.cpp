@@ -32,7 +32,7 @@ const uint8_t* BuiltInFont(uint16_t height) {
 Adapter Holding(const uint8_t* font, uint16_t height) {
   Adapter adapter;
   adapter.charHeight = height;
-  adapter.hasRomFont = true;
+  adapter.glyphsKnown = true;
   for (int code = 0; code < 256; ++code) {
     std::memcpy(&adapter.glyphs[code * kGlyphSlotBytes], font + code * height, height);
   }
@@ -108,7 +108,7 @@ TEST(FontCatalogue, AHeightWithoutRomFont) {
   adapter.charHeight = 10;  // the generator holds nothing this PC knows
   EXPECT_EQ(GlyphCharacter(adapter, 0xA4), U'ñ') << "named by code until a font is loaded";
   EXPECT_EQ(IdentifyFontSet(adapter), FontSet::Rom);
-  adapter.hasRomFont = true;  // as after a load of 10-line glyphs
+  adapter.glyphsKnown = true;  // as after a load of 10-line glyphs
   Glyph(adapter, 'A')[4] = 0x18;
   EXPECT_EQ(GlyphCharacter(adapter, 'A'), U'\uFFFD');
   EXPECT_EQ(GlyphCharacter(adapter, 'B'), U' ');

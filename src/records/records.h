@@ -1,5 +1,6 @@
 // The two process-wide records: what start-up settles (ViewerSettings) and
-// what changes while viewing (ViewerState).
+// what changes while viewing (ViewerState). Start-up alone writes the
+// settings (records/writable_settings.h); everything else sees them const.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,7 @@ struct ViewerState {
   uint16_t searchFromTop = 1;  // 1: a search starts at the line it is given
 };
 
-extern ViewerSettings settings;
+extern const ViewerSettings& settings;
 extern ViewerState state;
 
 // Both records back to their initial values, for a new run.
