@@ -238,7 +238,7 @@ void CheckCode(const terminal::KeyMap& map, int code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool localeSet = [] {
-    terminal::UseUtf8Locale();
+    terminal::UseUserLocale();
     return true;
   }();
   (void)localeSet;

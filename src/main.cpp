@@ -1,29 +1,42 @@
 // docview: the viewer on the emulated PC, shown in the terminal it is started
-// from. The terminal is read and drawn through /dev/tty, so standard output
-// stays the program's own, for its messages.
+// from. The terminal is read and drawn through /dev/tty, so standard input
+// may be the document and standard output stays the program's own, for its
+// messages. A run that never draws needs no terminal at all.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
+#include "app/version.h"
 #include "platform/emulated/host_process.h"
 #include "platform/emulated/machine.h"
 #include "platform/emulated/runner.h"
+#include "platform/terminal/command_line.h"
 #include "platform/terminal/printer_ports.h"
 #include "platform/terminal/session.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_frontend.h"
+#include "platform/viewer_mark.h"
+#include "records/records.h"
+
+// docview-embed takes only a viewer that carries this.
+[[gnu::used, gnu::section(DOCVIEW_VIEWER_SECTION)]] const char kViewerMark[] = DOCVIEW_VIEWER_MARK;
 
 namespace {
 
 constexpr int kExitNoTerminal = 1;
 constexpr const char* kNoTerminal = "Brak terminala: docview pokazuje dokument tylko w terminalu.";
 constexpr const char* kUnknownTerminal = "Nieznany typ terminala: ";
+constexpr const char* kNoCursorMotion = "Terminal nie umie ustawiac kursora: ";
+constexpr const char* kNoTermVariable = "(brak zmiennej TERM)";
 constexpr const char* kCannotTake = "Nie mozna przejac terminala.";
+constexpr const char* kDocumentCut = "dokument ma wiecej niz 12000 linii, pokazano pierwsze 12000";
 constexpr uint16_t kCharHeight = 16;
 // Where LPT1 to LPT9 are found. The tests build a copy of docview whose
 // printers are files and pipes in a folder of theirs; docview itself always
@@ -38,58 +51,111 @@ int Report(const std::string& message, int status) {
   return written ? status : kExitNoTerminal;
 }
 
+void ReportError(const std::string& name, const std::string& reason) {
+  std::fprintf(stderr, "docview: %s: %s\n", terminal::Printable(name.c_str()).c_str(),
+               reason.c_str());
+}
+
+// The terminal the run may draw on, learnt without writing to it; where
+// there is none to use, the message that says why, given only if the run
+// comes to draw.
+struct Terminal {
+  terminal::Session session;
+  std::string unusable;
+};
+
+void FindTerminal(Terminal& terminal) {
+  const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) {
+    terminal.unusable = kNoTerminal;
+    return;
+  }
+  const terminal::ProbeResult probe = terminal::ProbeTerminal(tty, nullptr, terminal.session);
+  if (probe == terminal::ProbeResult::Ok) return;
+  close(tty);
+  terminal.session = terminal::Session{};
+  const char* type = std::getenv("TERM");
+  const std::string name =
+      type != nullptr && *type != '\0' ? terminal::Printable(type) : std::string(kNoTermVariable);
+  terminal.unusable =
+      (probe == terminal::ProbeResult::CannotPlaceCursor ? kNoCursorMotion : kUnknownTerminal) +
+      name;
+}
+
 // A colour text mode on a terminal with colours, the monochrome one
 // elsewhere, in the terminal's size as far as a text mode can take it (a
 // terminal larger than that shows the adapter's page in its top left).
+// Without a terminal, the colour mode of 80 x 25: such a run never draws.
 emu::AdapterConfig AdapterFor(const terminal::Session& session) {
-  const terminal::Geometry geometry = terminal::FitGeometry(session.rows, session.columns);
   emu::AdapterConfig config;
+  config.charHeight = kCharHeight;
+  if (session.fd < 0) return config;
+  const terminal::Geometry geometry = terminal::FitGeometry(session.rows, session.columns);
   config.mode =
       session.palette == terminal::Palette::Mono ? pc::kMonoTextMode : pc::kColourTextMode;
   config.rows = geometry.rows;
   config.columns = geometry.columns;
-  config.charHeight = kCharHeight;
   return config;
 }
 
-emu::RunOutcome RunOnTerminal(int argc, const char* const* argv, terminal::Session& session) {
+struct Run {
+  emu::RunOutcome outcome;
+  emu::OpenFailure openFailure;
+  std::string opened;
+};
+
+Run RunOnTerminal(const std::vector<const char*>& argv, terminal::Session& session) {
   terminal::PrinterPorts printers(kPrinterDevices);
   terminal::TerminalFrontend frontend(session, printers);
   emu::Machine machine(AdapterFor(session), frontend);
   machine.executablePath = emu::OwnExecutablePath();
+  machine.acceptStreams = true;
   frontend.Attach(&machine);
-  const emu::RunOutcome outcome = emu::RunProgram(machine, docview::DocviewMain, argc, argv);
-  if (outcome.ended) frontend.PresentLast();
+  Run run;
+  run.outcome =
+      emu::RunProgram(machine, docview::DocviewMain, static_cast<int>(argv.size()), argv.data());
+  if (run.outcome.ended) frontend.PresentLast();
   terminal::GiveBackScreen(session);
-  return outcome;
+  run.openFailure = machine.openFailure;
+  run.opened = machine.openedPath;
+  return run;
+}
+
+int AnswerGnuRequest(terminal::GnuRequest request) {
+  char version[80] = "Wersja: ";
+  docview::CompleteVersionText(version);
+  if (request == terminal::GnuRequest::Help) {
+    docview::PrintVersionAndOptions(version);
+  } else {
+    docview::PrintVersion(version);
+  }
+  return std::fflush(stdout) == 0 ? docview::kExitOk : kExitNoTerminal;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  terminal::UseUtf8Locale();
-  terminal::CatchEndingSignals();
+  terminal::UseUserLocale();
+  terminal::CatchSignals();
   // A printer pipe whose reader went away answers with an I/O error.
   std::signal(SIGPIPE, SIG_IGN);
 
-  const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (tty < 0) return Report(kNoTerminal, kExitNoTerminal);
-  terminal::Session session;
-  if (terminal::ProbeTerminal(tty, nullptr, session) != terminal::ProbeResult::Ok) {
-    close(tty);
-    const char* type = std::getenv("TERM");
-    const bool named = type != nullptr && *type != '\0';
-    return Report(std::string(kUnknownTerminal) + (named ? type : "(brak zmiennej TERM)"),
-                  kExitNoTerminal);
-  }
+  const terminal::GnuRequest request = terminal::FindGnuRequest(argc, argv);
+  if (request != terminal::GnuRequest::None) return AnswerGnuRequest(request);
+  const terminal::ProgramArguments program =
+      terminal::ArgumentsForProgram(argc, argv, emu::OwnExecutablePath());
+  std::vector<const char*> programArgv;
+  for (const std::string& argument : program.arguments) programArgv.push_back(argument.c_str());
 
+  Terminal terminal;
+  FindTerminal(terminal);
   // The program's messages come at any moment ("Brak pamieci !" as it shuts
   // down, before the screen is given back): they are held and written out
   // once the terminal shows the shell again.
   emu::OutputCapture held;
   const bool holding = emu::BeginCapture(held);
-  const emu::RunOutcome outcome = RunOnTerminal(argc, argv, session);
-  close(tty);
+  const Run run = RunOnTerminal(programArgv, terminal.session);
+  if (terminal.session.fd >= 0) close(terminal.session.fd);
   bool released = true;
   if (holding) {
     const std::string messages = emu::EndCapture(held, released);
@@ -98,12 +164,18 @@ int main(int argc, char** argv) {
   }
   released = std::fflush(stdout) == 0 && released;
 
-  if (outcome.leftFor == terminal::kLeftWithoutScreen) return Report(kCannotTake, kExitNoTerminal);
-  // A signal noticed or not, the process ends by it, as it would have at once.
-  const int ending = terminal::PendingSignal();
-  if (ending != 0) {
-    terminal::EndBySignal(ending);
-    return 128 + ending;
+  if (run.outcome.leftFor == terminal::kLeftWithoutTerminal) {
+    return Report(terminal.unusable, kExitNoTerminal);
   }
-  return released ? outcome.status : kExitNoTerminal;
+  if (run.outcome.leftFor == terminal::kLeftWithoutScreen) {
+    return Report(kCannotTake, kExitNoTerminal);
+  }
+  if (run.outcome.status == docview::kExitCannotOpen) {
+    ReportError(terminal::NameForMessages(run.openFailure.path, program),
+                std::strerror(run.openFailure.errorNumber));
+  }
+  if (docview::settings.documentCut != 0) {
+    ReportError(terminal::NameForMessages(run.opened, program), kDocumentCut);
+  }
+  return released ? run.outcome.status : kExitNoTerminal;
 }

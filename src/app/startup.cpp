@@ -146,6 +146,8 @@ int DocviewMain(int argc, const char* const* argv) {
   const int16_t lines = BuildLineIndex(held.index, held.file, count);
   if (lines < 0) return Finish(held, kExitOk, kNoMemory);
   written.lineCount = static_cast<uint16_t>(lines);
+  // The index ends before the file does only when the line limit cut it.
+  written.documentCut = pc::FarReadEntry(held.index, written.lineCount) < FileLength(held.file);
 
   written.textRows = static_cast<uint16_t>(BiosScreenRows() - 1);
   written.screenColumns = BiosScreenColumns();

@@ -42,9 +42,13 @@ void CompleteVersionText(char* text) {
   std::memcpy(at, kBuildDate, std::strlen(kBuildDate) + 1);
 }
 
-void PrintVersionAndOptions(const char* versionText) {
+void PrintVersion(const char* versionText) {
   std::puts("docview - przegladarka dokumentow");
   std::puts(versionText);
+}
+
+void PrintVersionAndOptions(const char* versionText) {
+  PrintVersion(versionText);
   for (const char* line : kUsageLines) std::puts(line);
 }
 

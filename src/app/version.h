@@ -13,7 +13,9 @@ constexpr const char* kBuildDate = "Nov 26 1996";
 // Appends "major.minor.release date" to the "Wersja: " that `text` holds.
 void CompleteVersionText(char* text);
 
-// The title, `versionText` and the option summary, a line each.
+// The title and `versionText`, a line each.
+void PrintVersion(const char* versionText);
+// PrintVersion, then the option summary, a line each.
 void PrintVersionAndOptions(const char* versionText);
 
 }  // namespace docview

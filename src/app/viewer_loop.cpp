@@ -93,6 +93,11 @@ int16_t ViewerLoop(std::FILE* file, pc::FarBlock* index, uint16_t lineCount,
   if (state.firstDrawDone == 0) {
     FullRedraw(viewer);
     state.firstDrawDone = 1;
+    // A document cut at the line limit is never shown without a word.
+    if (settings.documentCut != 0) {
+      CutNoticeCommand(page);
+      FullRedraw(viewer);
+    }
   }
   while (!viewer.quit) {
     const uint8_t key = pc::ReadKey();

@@ -13,6 +13,15 @@ namespace docview {
 namespace {
 
 constexpr uint16_t kNotFoundPauseMs = 1000;
+// The input box: a frame cell, the field, a frame cell.
+constexpr int16_t kDialogBoxCells = kSearchTextBytes + 2;
+
+// The field's first column, centred; on a screen narrower than the box, the
+// second column, so that the frame and the first typed character show.
+int16_t DialogColumn() {
+  if (settings.screenColumns < kDialogBoxCells) return settings.screenColumns >= 2 ? 2 : 1;
+  return static_cast<int16_t>(settings.screenColumns / 2 - 20);
+}
 
 }  // namespace
 
@@ -45,8 +54,7 @@ void SearchCommand(char* pageBuffer, const pc::FarBlock* lineIndex, std::FILE* f
   // the search uses it converted into the document standard.
   char previous[kSearchTextBytes];
   std::memcpy(previous, state.typedSearchText, kSearchTextBytes);
-  const int accepted = InputLine(state.typedSearchText, kSearchTextBytes,
-                                 static_cast<int16_t>(settings.screenColumns / 2 - 20),
+  const int accepted = InputLine(state.typedSearchText, kSearchTextBytes, DialogColumn(),
                                  static_cast<int16_t>(settings.textRows / 2));
   if (accepted == 1) {
     std::memcpy(state.searchText, state.typedSearchText, kSearchTextBytes);

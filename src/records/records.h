@@ -19,6 +19,7 @@ struct ViewerSettings {
   int16_t printerPort = 0;     // 0 = LPT1
   uint32_t documentStart = 0;  // file offset of the document's first line
   uint16_t lineCount = 0;
+  uint16_t documentCut = 0;  // 1: the document has more lines than the index holds
   char versionText[80] = "Wersja: ";
 };
 

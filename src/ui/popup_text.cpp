@@ -82,6 +82,15 @@ const char NotFoundText[] =
     // └─────────────────────────────────────────────────┘
     "\xC0\x1D\xC4\x31\xD9\n";
 
+const char CutNoticeText[] =
+    // ┌─────────────────────────────────────────────────────────────────┐
+    "\xDA\x1D\xC4\x41\xBF\n"
+    // │ Dokument ma więcej niż 12000 linii; widać tylko pierwsze 12000. │
+    "\xB3 Dokument ma wi\xA9"
+    "cej ni\xBE 12000 linii; wida\x86 tylko pierwsze 12000. \xB3\n"
+    // └─────────────────────────────────────────────────────────────────┘
+    "\xC0\x1D\xC4\x41\xD9\n";
+
 int16_t PopupTopRow(PopupShape shape) {
   return static_cast<int16_t>((settings.textRows - shape.rows) / 2);
 }

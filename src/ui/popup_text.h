@@ -16,6 +16,7 @@ constexpr char kVersionMarker = '\x1F';
 
 extern const char HelpText[];
 extern const char NotFoundText[];
+extern const char CutNoticeText[];
 
 struct PopupShape {
   int16_t rows;
@@ -23,6 +24,7 @@ struct PopupShape {
 };
 constexpr PopupShape kHelpShape{21, 51};
 constexpr PopupShape kNotFoundShape{3, 51};
+constexpr PopupShape kCutNoticeShape{3, 67};
 
 // The popup's top row and first column on the current screen: centred in
 // the text rows, one column right of centre.

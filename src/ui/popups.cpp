@@ -15,13 +15,32 @@ void ShowNotFoundPopup(char* workBuffer) {
                 PopupFirstColumn(kNotFoundShape), false);
 }
 
-void HelpCommand(char* pageBuffer) {
-  ShowHelpPopup(pageBuffer);
+void ShowCutNoticePopup(char* workBuffer) {
+  DrawPopupText(CutNoticeText, workBuffer, PopupTopRow(kCutNoticeShape),
+                PopupFirstColumn(kCutNoticeShape), false);
+}
+
+namespace {
+
+// Waits for a key; Esc is taken, any other key goes back for the loop.
+void CloseOnAKey() {
   while (!pc::KeyPressed()) {
   }
   const uint8_t key = pc::ReadKey();
   // For an extended key the 0 goes back; its scan code is still waiting.
   if (key != pc::key::kEsc) pc::UngetKey(key);
+}
+
+}  // namespace
+
+void HelpCommand(char* pageBuffer) {
+  ShowHelpPopup(pageBuffer);
+  CloseOnAKey();
+}
+
+void CutNoticeCommand(char* pageBuffer) {
+  ShowCutNoticePopup(pageBuffer);
+  CloseOnAKey();
 }
 
 }  // namespace docview

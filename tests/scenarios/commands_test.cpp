@@ -93,6 +93,45 @@ TEST(HelpPopup, LettersInTheDisplayStandard) {
   EXPECT_EQ(Cells(screen, 5, 15, 51), "│ Opis klawiszy sterujacych:                      │");
 }
 
+// --- A document cut at the line limit ----------------------------------------
+
+TEST(CutNotice, SaysSoOnceTheFirstPageIsDrawnAndClosesAsTheHelpDoes) {
+  const std::string cut = Lines(12001, LastLine::Open);  // one line more than the index holds
+  const sim::SimResult result = View(cut, "snap PgDn snap F1 Esc snap Esc Esc");
+  ASSERT_EQ(result.screens.size(), 3u);
+  const sim::Screen& notice = result.screens[0];
+  EXPECT_EQ(Row(notice, 0), "line 0") << "over the first page";
+  EXPECT_EQ(Cells(notice, 10, 7, 67),
+            "┌─────────────────────────────────────────────────────────────────┐");
+  EXPECT_EQ(Cells(notice, 11, 7, 67),
+            "│ Dokument ma więcej niż 12000 linii; widać tylko pierwsze 12000. │");
+  EXPECT_EQ(Cells(notice, 12, 7, 67),
+            "└─────────────────────────────────────────────────────────────────┘");
+  EXPECT_EQ(Attrs(notice, 11, 7, 67), Repeat("5F", 67));
+  EXPECT_EQ(Row(result.screens[1], 0), "line 24") << "PgDn closed it and paged";
+  EXPECT_EQ(Row(result.screens[2], 11), "line 35") << "once only, and Esc only closes the help";
+  EXPECT_EQ(result.exitStatus, 0);
+
+  // Esc only closes the notice; the program goes on.
+  EXPECT_EQ(View(cut, "Esc snap Esc").screens.at(0).TextRow(11).substr(0, 7), "line 11");
+  // An ASC screen shows its letters plain.
+  sim::SimOptions mono = testing_support::Options({}, "snap Esc Esc");
+  TempFile doc(cut);
+  mono.programArguments = {doc.path()};
+  mono.adapter.mode = 7;
+  EXPECT_EQ(Cells(RunDocview(mono).screens.at(0), 11, 7, 67),
+            "│ Dokument ma wiecej niz 12000 linii; widac tylko pierwsze 12000. │");
+}
+
+TEST(CutNotice, NotForADocumentThatFits) {
+  // 12000 lines and a line end after the last: nothing more to show.
+  for (const std::string& document :
+       {Lines(12000, LastLine::Open), Lines(12000, LastLine::Ended)}) {
+    const sim::Screen screen = View(document, "snap Esc").screens.at(0);
+    EXPECT_EQ(Row(screen, 11), "line 11");
+  }
+}
+
 // --- Search -------------------------------------------------------------------
 
 std::string SearchDocument() {
@@ -191,6 +230,24 @@ TEST(Search, NotFoundPopupAndEsc) {
   EXPECT_EQ(Cells(popup, 11, 15, 51), "│     Nie znaleziono żadnego wystąpienia !!!      │");
   EXPECT_EQ(Cells(popup, 12, 15, 51), "└─────────────────────────────────────────────────┘");
   EXPECT_EQ(Row(result.screens[0], 0), "line 1") << "topLine unchanged, page redrawn";
+}
+
+// A screen narrower than the box: the field's first column stays on it, so
+// what is typed first shows.
+TEST(Search, TheFieldStartsOnANarrowScreen) {
+  for (const uint16_t columns : {uint16_t{40}, uint16_t{30}}) {
+    sim::SimOptions options = testing_support::Options({}, "F7 \"xyz\" snap Esc Esc");
+    TempFile doc("a\r\n");
+    options.programArguments = {doc.path()};
+    options.adapter.columns = columns;
+    const sim::Screen screen = RunDocview(options).screens.at(0);
+    EXPECT_EQ(Cells(screen, 11, 0, 5), "│xyz ") << columns;
+    EXPECT_EQ(Cells(screen, 10, 0, 2), "┌─") << columns;
+    EXPECT_EQ(screen.cursorColumn, 4) << columns;
+  }
+  // Wide enough for the box: where it always was.
+  const sim::Screen screen = View("a\r\n", "F7 \"xyz\" snap Esc Esc").screens.at(0);
+  EXPECT_EQ(Cells(screen, 11, 18, 5), "│xyz ");
 }
 
 TEST(Search, DialogPlaceAndTheTextAsTyped) {

@@ -93,7 +93,7 @@ TEST(CellLooks, PaletteFollowsTheTerminalsColoursAndPairs) {
 }
 
 TEST(ShownCharacters, OnlyPrintableSingleColumnCharactersReachTheTerminal) {
-  terminal::UseUtf8Locale();
+  terminal::UseUserLocale();
   struct Row {
     char32_t glyph;
     char32_t shown;

@@ -221,7 +221,11 @@ TEST(DocviewInTmux, EscapeSequencesInTheDocumentDrawAsPicturesAndChangeNothing) 
 }
 
 TEST(DocviewInTmux, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  // Every signal whose default action ends the process, the crash signals
+  // among them.
+  for (const int signal :
+       {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+        SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) {
     SCOPED_TRACE(signal);
     const ShellRun run;
     const ShellScreen shell(run);
@@ -371,10 +375,6 @@ TEST(DocviewInTmux, MessagesAndExitStatusesReachTheShell) {
   run.Start(DOCVIEW_PATH);  // docview itself carries no document
   ASSERT_TRUE(run.WaitForExit(0)) << run.tmux().Screen();
   EXPECT_TRUE(run.tmux().WaitForText("Podaj nazwe pliku wejsciowego."));
-  run.Clear();
-  run.Start("env", {"TERM=nieznany", DOCVIEW_PATH, "/v"});
-  ASSERT_TRUE(run.WaitForExit(1)) << run.tmux().Screen();
-  EXPECT_TRUE(run.tmux().WaitForLine("Nieznany typ terminala: nieznany"));
 }
 
 TEST(DocviewWithoutTerminal, SaysSoAndFails) {

@@ -1,9 +1,12 @@
 // Self-displaying documents: docview-embed's copies, the copies run as a
 // person runs them, and the manual built the same way.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,30 +87,114 @@ TEST(DocviewEmbed, EmbeddingIntoACopyReplacesItsDocument) {
   ExpectLayout(folder.path() + "/two", ReadFile(DOCVIEW_PATH), "drugi\r\n");
 }
 
-TEST(DocviewEmbed, RefusesToOverwriteItsInputsAndReportsMistakes) {
+TEST(DocviewEmbed, RefusesWhatCannotMakeACopyAndTouchesNothing) {
   const TempFolder folder;
   const std::string document = folder.Write("doc.txt", "tekst\r\n");
   const std::string viewer = folder.Write("viewer", ReadFile(DOCVIEW_PATH));
+  const std::string out = folder.path() + "/out";
   ASSERT_EQ(link(viewer.c_str(), (folder.path() + "/viewer-link").c_str()), 0);
   ASSERT_EQ(symlink(document.c_str(), (folder.path() + "/doc-link").c_str()), 0);
+  ASSERT_EQ(symlink(out.c_str(), (folder.path() + "/dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo((folder.path() + "/fifo").c_str(), 0600), 0);
+  const std::string empty = folder.Write("empty.txt", "");
+  const std::string passwd = folder.Write("passwd", "root:x:0:0:root:/root:/bin/sh\n");
   struct Case {
     std::vector<std::string> arguments;
     int status;
+    std::string message;  // what docview-embed says, after "docview-embed: "
   };
   const Case kCases[] = {
-      {{document, document, viewer}, 1},                        // the document itself
-      {{document, folder.path() + "/viewer-link", viewer}, 1},  // the viewer by another name
-      {{document, folder.path() + "/doc-link", viewer}, 1},     // the document through a link
-      {{folder.path() + "/none.txt", folder.path() + "/out", viewer}, 1},
-      {{document, folder.path() + "/out", folder.path()}, 1},  // a folder is no viewer
-      {{document}, 2},
+      {{document, document, viewer},
+       2,
+       "plik wynikowy jest jednym z plikow wejsciowych: " + document},
+      {{document, folder.path() + "/viewer-link", viewer},
+       2,
+       "plik wynikowy jest jednym z plikow wejsciowych: " + folder.path() + "/viewer-link"},
+      {{document, folder.path() + "/doc-link", viewer},
+       2,
+       "plik wynikowy jest dowiazaniem symbolicznym: " + folder.path() + "/doc-link"},
+      {{document, folder.path() + "/dangling", viewer},
+       2,
+       "plik wynikowy jest dowiazaniem symbolicznym: " + folder.path() + "/dangling"},
+      {{document, "/dev/null", viewer}, 2, "plik wynikowy nie jest zwyklym plikiem: /dev/null"},
+      {{document, folder.path() + "/fifo", viewer},
+       2,
+       "plik wynikowy nie jest zwyklym plikiem: " + folder.path() + "/fifo"},
+      {{folder.path() + "/none.txt", out, viewer},
+       1,
+       "nie mozna otworzyc: " + folder.path() + "/none.txt"},
+      {{document, out, folder.path()}, 2, "to nie jest zwykly plik: " + folder.path()},
+      // A FIFO would make it wait for a writer for ever.
+      {{folder.path() + "/fifo", out, viewer},
+       2,
+       "to nie jest zwykly plik: " + folder.path() + "/fifo"},
+      {{document, out, folder.path() + "/fifo"},
+       2,
+       "to nie jest zwykly plik: " + folder.path() + "/fifo"},
+      {{empty, out, viewer}, 2, "pusty dokument: " + empty},
+      // Any file as the viewer would make a copy that runs it.
+      {{document, out, passwd}, 2, "to nie jest przegladarka docview: " + passwd},
+      {{document, out, DOCVIEW_EMBED_PATH},
+       2,
+       std::string("to nie jest przegladarka docview: ") + DOCVIEW_EMBED_PATH},
+      {{document}, 2, ""},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(Embed(c.arguments), c.status) << testing::PrintToString(c.arguments);
+    std::vector<std::string> argv = {"timeout", "5", DOCVIEW_EMBED_PATH};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    std::string errors;
+    EXPECT_EQ(RunProgram(argv, nullptr, &errors), c.status) << testing::PrintToString(c.arguments);
+    if (!c.message.empty()) {
+      EXPECT_EQ(errors, "docview-embed: " + c.message + "\n");
+    }
   }
   EXPECT_EQ(ReadFile(document), "tekst\r\n");
   EXPECT_EQ(ReadFile(viewer), ReadFile(DOCVIEW_PATH));
-  EXPECT_EQ(access((folder.path() + "/out").c_str(), F_OK), -1);
+  EXPECT_EQ(access(out.c_str(), F_OK), -1);
+  struct stat null {};
+  ASSERT_EQ(stat("/dev/null", &null), 0);
+  EXPECT_TRUE(S_ISCHR(null.st_mode)) << "/dev/null is still the device";
+  struct stat fifo {};
+  ASSERT_EQ(lstat((folder.path() + "/fifo").c_str(), &fifo), 0);
+  EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
+  struct stat dangling {};
+  ASSERT_EQ(lstat((folder.path() + "/dangling").c_str(), &dangling), 0);
+  EXPECT_TRUE(S_ISLNK(dangling.st_mode));
+}
+
+// Only OUTPUT as the user wrote it is ever named, and an interrupted copy
+// leaves no temporary file behind.
+TEST(DocviewEmbed, AnInterruptedCopyLeavesNothingBehind) {
+  const TempFolder folder;
+  // Large enough that writing it takes a while; sparse, so making it does not.
+  const std::string document = folder.path() + "/big.txt";
+  ASSERT_EQ(RunProgram({"truncate", "-s", "3G", document}), 0);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      execl(DOCVIEW_EMBED_PATH, DOCVIEW_EMBED_PATH, document.c_str(),
+            (folder.path() + "/copy").c_str(), DOCVIEW_PATH, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Until the temporary file is there, then a moment into the copy.
+    bool writing = false;
+    for (int tries = 0; tries < 500 && !writing; ++tries) {
+      usleep(2000);
+      for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        writing = writing || entry.path().filename().string().rfind("copy.", 0) == 0;
+      }
+    }
+    EXPECT_TRUE(writing);
+    kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      EXPECT_EQ(entry.path().filename(), "big.txt") << "left behind";
+    }
+  }
 }
 
 // The manual is stored as the program means Latin 2 (code page 852) with CR

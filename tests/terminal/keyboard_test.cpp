@@ -43,7 +43,7 @@ class Adapter {
 class PtyTerminal {
  public:
   explicit PtyTerminal(const char* type) {
-    terminal::UseUtf8Locale();  // as docview does first
+    terminal::UseUserLocale();  // as docview does first
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;

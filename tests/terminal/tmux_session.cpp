@@ -1,6 +1,7 @@
 #include "tmux_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -35,36 +37,59 @@ std::vector<std::string> Lines(const std::string& text) {
 
 }  // namespace
 
-int RunProgram(const std::vector<std::string>& argv, std::string* output) {
+int RunProgram(const std::vector<std::string>& argv, std::string* output, std::string* errors,
+               const std::string& input) {
   std::vector<char*> arguments;
   arguments.reserve(argv.size() + 1);
   for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
-  // Without a pipe when the output is not wanted: a tmux server started by
+  // Without a pipe when an output is not wanted: a tmux server started by
   // the command would hold it open long after the command ended.
-  int pipeFds[2] = {-1, -1};
-  if (output != nullptr && pipe(pipeFds) != 0) return -1;
+  int outPipe[2] = {-1, -1};
+  int errPipe[2] = {-1, -1};
+  if (output != nullptr && pipe(outPipe) != 0) return -1;
+  if (errors != nullptr && pipe(errPipe) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (output != nullptr) {
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
   } else {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   }
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (errors != nullptr) {
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+  }
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
   pid_t pid = 0;
   const int spawned =
       posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (output != nullptr) {
-    close(pipeFds[1]);
-    output->clear();
-    char chunk[4096];
-    for (ssize_t got; (got = read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
-      output->append(chunk, static_cast<size_t>(got));
+  std::vector<pollfd> reading;
+  std::vector<std::string*> into;
+  for (const auto& [fds, text] :
+       {std::pair<int*, std::string*>{outPipe, output}, {errPipe, errors}}) {
+    if (text == nullptr) continue;
+    close(fds[1]);
+    text->clear();
+    reading.push_back({fds[0], POLLIN, 0});
+    into.push_back(text);
+  }
+  while (!reading.empty() && poll(reading.data(), reading.size(), -1) > 0) {
+    for (size_t i = 0; i < reading.size(); ++i) {
+      if (reading[i].revents == 0) continue;
+      char chunk[4096];
+      const ssize_t got = read(reading[i].fd, chunk, sizeof chunk);
+      if (got > 0) {
+        into[i]->append(chunk, static_cast<size_t>(got));
+        continue;
+      }
+      close(reading[i].fd);
+      reading.erase(reading.begin() + static_cast<std::ptrdiff_t>(i));
+      into.erase(into.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
     }
-    close(pipeFds[0]);
   }
   if (spawned != 0) return -1;
   int status = 0;
@@ -95,30 +120,33 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-TmuxSession::TmuxSession(const std::string& type, uint16_t columns, uint16_t rows)
+TmuxSession::TmuxSession(const std::string& type, uint16_t columns, uint16_t rows,
+                         const std::string& shell)
     : socket_(NewSocketName()) {
-  const int status = RunProgram({"tmux",
-                                 "-u",
-                                 "-L",
-                                 socket_,
-                                 "-f",
-                                 "/dev/null",
-                                 "new-session",
-                                 "-d",
-                                 "-x",
-                                 std::to_string(columns),
-                                 "-y",
-                                 std::to_string(rows),
-                                 "-s",
-                                 "t",
-                                 "env",
-                                 "-i",
-                                 "PATH=/usr/bin:/bin",
-                                 "HOME=/tmp",
-                                 "TERM=" + type,
-                                 "LANG=C.UTF-8",
-                                 "PS1=$ ",
-                                 "sh"});
+  std::vector<std::string> argv = {"tmux",
+                                   "-u",
+                                   "-L",
+                                   socket_,
+                                   "-f",
+                                   "/dev/null",
+                                   "new-session",
+                                   "-d",
+                                   "-x",
+                                   std::to_string(columns),
+                                   "-y",
+                                   std::to_string(rows),
+                                   "-s",
+                                   "t",
+                                   "env",
+                                   "-i",
+                                   "PATH=/usr/bin:/bin",
+                                   "HOME=/tmp",
+                                   "TERM=" + type,
+                                   "LANG=C.UTF-8",
+                                   "PS1=$ ",
+                                   shell};
+  if (shell == "bash") argv.emplace_back("--norc");  // the prompt stays ours
+  const int status = RunProgram(argv);
   started_ = status == 0 && WaitForText("$");
 }
 

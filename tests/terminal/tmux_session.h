@@ -12,9 +12,11 @@
 
 namespace terminal_testing {
 
-// Runs `argv` to its end with standard output captured in `output` (when
+// Runs `argv` to its end, its standard input read from `input`, its
+// standard output and error captured in `output` and `errors` (when
 // given); its exit status, 128 + n for a signal n, or -1.
-int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr,
+               std::string* errors = nullptr, const std::string& input = "/dev/null");
 
 // A folder that lives as long as the object.
 class TempFolder {
@@ -38,10 +40,10 @@ std::string Quoted(const std::string& text);
 
 class TmuxSession {
  public:
-  // A shell (sh, prompt "$ ") in a window of `columns` x `rows` whose
+  // A shell (`shell`, prompt "$ ") in a window of `columns` x `rows` whose
   // terminal type is `type`.
   explicit TmuxSession(const std::string& type = "xterm-256color", uint16_t columns = 80,
-                       uint16_t rows = 25);
+                       uint16_t rows = 25, const std::string& shell = "sh");
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;

@@ -4,12 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "app/executable_image.h"
 #include "platform/emulated/host_process.h"
+#include "platform/viewer_mark.h"
 
 namespace embed {
 
@@ -22,17 +27,28 @@ struct Input {
   struct stat info {};
 };
 
-bool OpenInput(const std::string& path, Input& input, std::string& error) {
-  input.file = std::fopen(path.c_str(), "rb");
-  if (input.file == nullptr) {
+// Opens a regular file only; a FIFO is refused before it is opened, since
+// opening one waits for a writer.
+Outcome OpenInput(const std::string& path, Input& input, std::string& error) {
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0) {
     error = "nie mozna otworzyc: " + path;
-    return false;
+    return Outcome::Failed;
   }
-  if (fstat(fileno(input.file), &input.info) != 0 || !S_ISREG(input.info.st_mode)) {
+  if (!S_ISREG(named.st_mode)) {
     error = "to nie jest zwykly plik: " + path;
-    return false;
+    return Outcome::Refused;
   }
-  return true;
+  input.file = std::fopen(path.c_str(), "rb");
+  if (input.file == nullptr || fstat(fileno(input.file), &input.info) != 0) {
+    error = "nie mozna otworzyc: " + path;
+    return Outcome::Failed;
+  }
+  if (!S_ISREG(input.info.st_mode)) {
+    error = "to nie jest zwykly plik: " + path;
+    return Outcome::Refused;
+  }
+  return Outcome::Written;
 }
 
 void CloseInput(Input& input) {
@@ -40,8 +56,131 @@ void CloseInput(Input& input) {
   input.file = nullptr;
 }
 
+// `count` bytes at `offset`; false when the file is shorter.
+bool ReadAt(std::FILE* file, uint64_t offset, void* bytes, size_t count) {
+  return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 &&
+         std::fread(bytes, 1, count, file) == count;
+}
+
+uint64_t Little(const uint8_t* at, size_t size) {
+  uint64_t value = 0;
+  for (size_t i = size; i > 0; --i) value = value << 8 | at[i - 1];
+  return value;
+}
+
+uint64_t Big(const uint8_t* at, size_t size) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < size; ++i) value = value << 8 | at[i];
+  return value;
+}
+
+// An ELF image with the viewer's section holding the mark.
+bool ElfCarriesMark(std::FILE* file, const uint8_t* header) {
+  const bool is64 = header[4] == 2;
+  const bool big = header[5] == 2;
+  const auto field = [&](const uint8_t* at, size_t size) {
+    return big ? Big(at, size) : Little(at, size);
+  };
+  const uint64_t tableAt = field(header + (is64 ? 0x28 : 0x20), is64 ? 8 : 4);
+  const uint64_t entryBytes = field(header + (is64 ? 0x3A : 0x2E), 2);
+  const uint64_t count = field(header + (is64 ? 0x3C : 0x30), 2);
+  const uint64_t namesIndex = field(header + (is64 ? 0x3E : 0x32), 2);
+  if (entryBytes < (is64 ? 0x40u : 0x28u) || namesIndex >= count || count > 4096) return false;
+  const auto section = [&](uint64_t index, uint64_t& at, uint64_t& size, uint32_t& name) {
+    std::array<uint8_t, 0x40> entry{};
+    if (!ReadAt(file, tableAt + index * entryBytes, entry.data(), is64 ? 0x40 : 0x28)) {
+      return false;
+    }
+    name = static_cast<uint32_t>(field(entry.data(), 4));
+    at = field(entry.data() + (is64 ? 0x18 : 0x10), is64 ? 8 : 4);
+    size = field(entry.data() + (is64 ? 0x20 : 0x14), is64 ? 8 : 4);
+    return true;
+  };
+  uint64_t namesAt = 0;
+  uint64_t namesSize = 0;
+  uint32_t ignored = 0;
+  if (!section(namesIndex, namesAt, namesSize, ignored)) return false;
+  const size_t wantedName = std::strlen(viewer_mark::kSection) + 1;
+  const size_t markBytes = std::strlen(viewer_mark::kMark) + 1;
+  for (uint64_t index = 0; index < count; ++index) {
+    uint64_t at = 0;
+    uint64_t size = 0;
+    uint32_t name = 0;
+    if (!section(index, at, size, name) || name + wantedName > namesSize) continue;
+    std::vector<char> bytes(wantedName);
+    if (!ReadAt(file, namesAt + name, bytes.data(), wantedName) ||
+        std::memcmp(bytes.data(), viewer_mark::kSection, wantedName) != 0 || size != markBytes) {
+      continue;
+    }
+    bytes.resize(markBytes);
+    return ReadAt(file, at, bytes.data(), markBytes) &&
+           std::memcmp(bytes.data(), viewer_mark::kMark, markBytes) == 0;
+  }
+  return false;
+}
+
+// A DOS image with the mark somewhere in it (this program, an ELF image,
+// holds the mark too, so it is looked for only in DOS images).
+bool DosCarriesMark(std::FILE* file, uint64_t imageBytes) {
+  const std::string mark = viewer_mark::kMark;
+  std::vector<char> image(imageBytes);
+  return ReadAt(file, 0, image.data(), image.size()) &&
+         std::search(image.begin(), image.end(), mark.begin(), mark.end()) != image.end();
+}
+
+bool IsViewer(const Input& viewer, uint32_t imageEnd) {
+  const auto fileBytes = static_cast<uint64_t>(viewer.info.st_size);
+  std::array<uint8_t, 64> header{};
+  if (!ReadAt(viewer.file, 0, header.data(), header.size())) return false;
+  if (std::memcmp(header.data(),
+                  "\x7F"
+                  "ELF",
+                  4) == 0) {
+    return ElfCarriesMark(viewer.file, header.data());
+  }
+  return header[0] == 'M' && header[1] == 'Z' &&
+         DosCarriesMark(viewer.file, fileBytes < imageEnd ? fileBytes : imageEnd);
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+Outcome CheckArguments(const Input& viewer, const Input& document, const std::string& viewerPath,
+                       const std::string& documentPath, const std::string& output,
+                       std::string& error) {
+  if (document.info.st_size == 0) {
+    error = "pusty dokument: " + documentPath;
+    return Outcome::Refused;
+  }
+  const uint32_t start = docview::EmbeddedDocumentStart(viewer.file);
+  if (start == docview::kImageTooLarge || start % docview::kImagePageBytes != 0 ||
+      static_cast<uint64_t>(document.info.st_size) > docview::kImageTooLarge - start) {
+    error = "za duzy plik: dokument musi sie zaczynac i konczyc w pierwszych 4 GiB";
+    return Outcome::Refused;
+  }
+  if (!IsViewer(viewer, start)) {
+    error = "to nie jest przegladarka docview: " + viewerPath;
+    return Outcome::Refused;
+  }
+  // Only a regular file is replaced: a device, FIFO or socket of that name
+  // would be swapped for a file (as root even /dev/null), a link would be
+  // cut from what it points at.
+  struct stat existing {};
+  if (lstat(output.c_str(), &existing) != 0) return Outcome::Written;
+  if (S_ISLNK(existing.st_mode)) {
+    error = "plik wynikowy jest dowiazaniem symbolicznym: " + output;
+    return Outcome::Refused;
+  }
+  if (!S_ISREG(existing.st_mode)) {
+    error = "plik wynikowy nie jest zwyklym plikiem: " + output;
+    return Outcome::Refused;
+  }
+  if (SameFile(existing, viewer.info) || SameFile(existing, document.info)) {
+    error = "plik wynikowy jest jednym z plikow wejsciowych: " + output;
+    return Outcome::Refused;
+  }
+  return Outcome::Written;
 }
 
 bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
@@ -89,53 +228,79 @@ bool WriteCopy(Input& viewer, Input& document, int to) {
          WriteZeros(to, static_cast<size_t>(start - image)) && Copy(document.file, to, SIZE_MAX);
 }
 
-bool WriteOutput(Input& viewer, Input& document, const std::string& output, std::string& error) {
+// The temporary file being written, for the signal handler to remove.
+std::array<char, 4096> temporaryPath{};
+volatile std::sig_atomic_t temporaryNamed = 0;
+constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void RemoveTemporaryAndEnd(int signal) {
+  if (temporaryNamed != 0) unlink(temporaryPath.data());
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// While the temporary file exists, an ending signal removes it first.
+void GuardTemporary(const std::string& path) {
+  if (path.size() >= temporaryPath.size()) return;
+  std::memcpy(temporaryPath.data(), path.c_str(), path.size() + 1);
+  temporaryNamed = 1;
+  for (const int signal : kEndingSignals) {
+    struct sigaction before {};
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (const int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+void UnguardTemporary() {
+  temporaryNamed = 0;
+}
+
+Outcome WriteOutput(Input& viewer, Input& document, const std::string& output, std::string& error) {
   std::string temporary = output + ".XXXXXX";
+  // Every signal that would end the tool waits until the file is guarded.
+  sigset_t ending{};
+  sigset_t before{};
+  sigemptyset(&ending);
+  for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+  sigprocmask(SIG_BLOCK, &ending, &before);
   const int to = mkstemp(temporary.data());
+  if (to >= 0) GuardTemporary(temporary);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (to < 0) {
-    error = "nie mozna utworzyc: " + temporary;
-    return false;
+    error = "nie mozna utworzyc: " + output;
+    return Outcome::Failed;
   }
   const bool written = WriteCopy(viewer, document, to) && fchmod(to, ExecutableMode()) == 0;
   const bool closed = close(to) == 0;
   if (!written || !closed || std::rename(temporary.c_str(), output.c_str()) != 0) {
     unlink(temporary.c_str());
+    UnguardTemporary();
     error = "nie mozna zapisac: " + output;
-    return false;
+    return Outcome::Failed;
   }
-  return true;
-}
-
-bool CheckInputs(const Input& viewer, const Input& document, const std::string& output,
-                 std::string& error) {
-  struct stat existing {};
-  if (stat(output.c_str(), &existing) == 0 &&
-      (SameFile(existing, viewer.info) || SameFile(existing, document.info))) {
-    error = "plik wynikowy jest jednym z plikow wejsciowych: " + output;
-    return false;
-  }
-  const uint32_t start = docview::EmbeddedDocumentStart(viewer.file);
-  if (start == docview::kImageTooLarge || start % docview::kImagePageBytes != 0 ||
-      static_cast<uint64_t>(document.info.st_size) > docview::kImageTooLarge - start) {
-    error = "za duzy plik: dokument musi sie zaczynac i konczyc w pierwszych 4 GiB";
-    return false;
-  }
-  return true;
+  UnguardTemporary();
+  return Outcome::Written;
 }
 
 }  // namespace
 
-bool EmbedDocument(const std::string& document, const std::string& output,
-                   const std::string& viewer, std::string& error) {
+Outcome EmbedDocument(const std::string& document, const std::string& output,
+                      const std::string& viewer, std::string& error) {
   Input viewerInput;
   Input documentInput;
-  const bool done = OpenInput(viewer, viewerInput, error) &&
-                    OpenInput(document, documentInput, error) &&
-                    CheckInputs(viewerInput, documentInput, output, error) &&
-                    WriteOutput(viewerInput, documentInput, output, error);
+  Outcome outcome = OpenInput(viewer, viewerInput, error);
+  if (outcome == Outcome::Written) outcome = OpenInput(document, documentInput, error);
+  if (outcome == Outcome::Written) {
+    outcome = CheckArguments(viewerInput, documentInput, viewer, document, output, error);
+  }
+  if (outcome == Outcome::Written) outcome = WriteOutput(viewerInput, documentInput, output, error);
   CloseInput(viewerInput);
   CloseInput(documentInput);
-  return done;
+  return outcome;
 }
 
 std::string DefaultViewer() {

@@ -7,12 +7,21 @@
 
 namespace embed {
 
-// Writes `output` from `viewer` and `document`, made executable. A viewer
-// that carries a document already gives only its image. Refuses an output
-// that is one of the inputs (the same file under any name). False with
-// `error` set, in Polish, on failure; `output` is then left as it was.
-bool EmbedDocument(const std::string& document, const std::string& output,
-                   const std::string& viewer, std::string& error);
+enum class Outcome : uint8_t {
+  Written,
+  Refused,  // the arguments cannot make a copy: nothing was touched
+  Failed,   // reading or writing went wrong: OUTPUT is as it was
+};
+
+// Writes `output` from `viewer` and `document`, made executable, by way of a
+// temporary file beside it that is removed on every way out (signals
+// included). A viewer that carries a document already gives only its
+// image. Refuses: inputs that are not regular files, an empty document, a
+// viewer that is not a docview build, an output that is one of the inputs,
+// a symbolic link, or anything but a regular file. `error`, in Polish,
+// names the files as the user wrote them.
+Outcome EmbedDocument(const std::string& document, const std::string& output,
+                      const std::string& viewer, std::string& error);
 
 // The docview beside the running program.
 std::string DefaultViewer();

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitRefused = 2;
 constexpr const char* kUsage =
     "uzycie: docview-embed DOKUMENT WYNIK [PRZEGLADARKA]\n"
     "  zapisuje WYNIK: przegladarke (domyslnie docview obok docview-embed)\n"
@@ -20,13 +20,12 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4) {
     std::fputs(kUsage, stderr);
-    return kExitUsage;
+    return kExitRefused;
   }
   const std::string viewer = argc == 4 ? argv[3] : embed::DefaultViewer();
   std::string error;
-  if (!embed::EmbedDocument(argv[1], argv[2], viewer, error)) {
-    std::fprintf(stderr, "docview-embed: %s\n", error.c_str());
-    return kExitFailed;
-  }
-  return 0;
+  const embed::Outcome outcome = embed::EmbedDocument(argv[1], argv[2], viewer, error);
+  if (outcome == embed::Outcome::Written) return 0;
+  std::fprintf(stderr, "docview-embed: %s\n", error.c_str());
+  return outcome == embed::Outcome::Refused ? kExitRefused : kExitFailed;
 }

@@ -1,5 +1,9 @@
 // docview-sim's own options.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -23,11 +27,37 @@ bool ParseHex(const std::string& text, unsigned& value) {
   return *end == '\0';
 }
 
-bool ReadWholeFile(const std::string& path, std::string& contents) {
+// A key script is text of a person's making: anything larger is a mistake.
+constexpr off_t kMostKeyFileBytes = 16 << 20;
+
+// The whole of a regular file of at most kMostKeyFileBytes; false with
+// `error` saying why not. Looked at before opening, so that a FIFO or a
+// device is never read.
+bool ReadKeyFile(const std::string& path, std::string& contents, std::string& error) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    error = "cannot read the key file " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "the key file " + path + " is not a regular file";
+    return false;
+  }
+  if (info.st_size > kMostKeyFileBytes) {
+    error = "the key file " + path + " is larger than 16 MiB";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) {
+    error = "cannot read the key file " + path + ": " + std::strerror(errno);
+    return false;
+  }
   std::ostringstream buffer;
   buffer << in.rdbuf();
+  if (buffer.str().size() > static_cast<size_t>(kMostKeyFileBytes)) {
+    error = "the key file " + path + " is larger than 16 MiB";
+    return false;
+  }
   contents = buffer.str();
   return true;
 }
@@ -109,10 +139,7 @@ bool ParseCommandLine(int argc, const char* const* argv, SimOptions& options, st
     } else if (option == "--keys") {
       options.keys = value;
     } else if (option == "--keys-file") {
-      if (!ReadWholeFile(value, options.keys)) {
-        error = "cannot read " + value;
-        return false;
-      }
+      if (!ReadKeyFile(value, options.keys, error)) return false;
     } else if (option == "--printer-status" || option == "--printer-write") {
       std::vector<uint8_t> answers;
       if (!ParseAnswerList(value, answers, error)) return false;

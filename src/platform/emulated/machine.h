@@ -79,6 +79,12 @@ struct FreeBytes {
   void operator()(uint8_t* bytes) const { std::free(bytes); }
 };
 
+// A document that could not be opened: the path as given and why.
+struct OpenFailure {
+  std::string path;
+  int errorNumber = 0;
+};
+
 struct Machine {
   explicit Machine(const AdapterConfig& config, Frontend& frontend);
   ~Machine();
@@ -92,6 +98,11 @@ struct Machine {
   Console console;
   Frontend& frontend;
   std::string executablePath;
+  // Pipes, FIFOs, sockets and files without a size may be documents,
+  // copied first (document_files.h).
+  bool acceptStreams = false;
+  OpenFailure openFailure;          // the last file the program could not open
+  std::string openedPath;           // the last file it opened
   std::vector<BiosCall> biosCalls;  // every CallInterrupt, in order
   uint32_t offscreenWrites = 0;     // video memory stores outside the visible screen
   uint32_t videoStores = 0;         // stores of the program into video memory

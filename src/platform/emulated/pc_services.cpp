@@ -1,11 +1,11 @@
 // The pc.h services of memory, heap, interrupts and files, on the current
 // emulated machine.
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "platform/emulated/document_files.h"
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
 
@@ -145,21 +145,19 @@ const char* ExecutablePath() {
   return machine.executablePath.c_str();
 }
 
-// Only a regular file can be positioned and has an end; a directory, a FIFO
-// or a device named as the document is refused as if it were missing.
+// Only a regular file can be positioned and has an end; a directory or a
+// device named as the document is refused as if it were missing (a
+// front end may let streams in as copies, document_files.h).
 std::FILE* OpenReadFile(const char* path) {
   emu::Machine& machine = emu::CurrentMachine();
   emu::EndIdlePolling(machine);
-  // Looked at before opening: opening a FIFO would wait for a writer.
-  struct stat named {};
-  if (stat(path, &named) != 0 || !S_ISREG(named.st_mode)) return nullptr;
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return nullptr;
-  struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
+  std::FILE* file = emu::OpenDocumentFile(path, machine.acceptStreams);
+  if (file == nullptr) {
+    const int error = errno;
+    machine.openFailure = {path, error};
     return nullptr;
   }
+  machine.openedPath = path;
   // The line index reads the whole document through this buffer, twice, 2 KiB
   // at a time: with the C library's 4 KiB that is a system call every other
   // chunk, and 16 KiB reads it almost twice as fast. Larger buffers gained

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/emulated/font_catalogue.h"
+#include "platform/terminal/session.h"
 
 namespace terminal {
 
@@ -134,9 +135,8 @@ bool Bound(const KeyMap& map, int code) {
 // The key code ncurses gives the key named `capability`; 0 when the
 // description has no such key.
 int CodeOfCapability(const char* capability) {
-  const char* sequence = tigetstr(capability);
-  // (char*)-1: the description has no capability of that name at all.
-  if (sequence == nullptr || reinterpret_cast<std::intptr_t>(sequence) == -1) return 0;
+  const char* sequence = StringCapability(capability);
+  if (sequence == nullptr) return 0;
   const int code = key_defined(sequence);
   return code > 0 ? code : 0;
 }

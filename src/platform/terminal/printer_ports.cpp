@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/terminal/signals.h"
-
 namespace terminal {
 
 namespace {
@@ -80,7 +78,7 @@ uint8_t PrinterPorts::Status(uint16_t port) {
   return BiosStatusOfLp(lpStatus);
 }
 
-uint8_t PrinterPorts::Write(uint16_t port, uint8_t byte) {
+uint8_t PrinterPorts::Write(uint16_t port, uint8_t byte, const std::function<bool()>& giveUp) {
   const int device = Device(port);
   if (device < 0) return kPrinterMissing;
   for (int waitedMs = 0;; waitedMs += kBusyRetryMs) {
@@ -92,8 +90,7 @@ uint8_t PrinterPorts::Write(uint16_t port, uint8_t byte) {
     }
     const bool busy = written == 0 || errno == EAGAIN || errno == EINTR;
     if (!busy) return pc::printer::kIoError;
-    // A signal to end docview cuts the wait short: it is noticed on return.
-    if (waitedMs >= writeTimeoutMs_ || PendingSignal() != 0) {
+    if (waitedMs >= writeTimeoutMs_ || (giveUp && giveUp())) {
       return static_cast<uint8_t>(Status(port) | pc::printer::kTimeOut);
     }
     Sleep(kBusyRetryMs);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/pc_facts.h"
@@ -38,8 +39,11 @@ class PrinterPorts {
 
   // Int 17h function 02h: the device's status.
   uint8_t Status(uint16_t port);
-  // Int 17h function 00h: sends `byte`; the status after it.
-  uint8_t Write(uint16_t port, uint8_t byte);
+  // Int 17h function 00h: sends `byte`; the status after it. While a busy
+  // device keeps the byte waiting, `giveUp` is asked every few
+  // milliseconds; when it says so, the byte is not sent and the answer is
+  // the time-out the BIOS gives at the end of its wait.
+  uint8_t Write(uint16_t port, uint8_t byte, const std::function<bool()>& giveUp = {});
 
  private:
   // The open device of `port`, opened on first use; -1 when there is none.

@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstring>
+#include <string>
+
+#include "platform/terminal/signals.h"
 
 // term.h names every capability as a macro; these two are our words too.
 #undef columns
@@ -44,6 +48,29 @@ std::FILE* OpenStream(int fd, const char* mode) {
   return stream;
 }
 
+// The sequences that hand the terminal back to the shell, from its entry:
+// renditions off, the cursor shown on the last row, the keypad in its own
+// mode, the shell's screen back.
+std::string ResetSequences(int rows) {
+  static std::string* collecting = nullptr;
+  std::string bytes;
+  collecting = &bytes;
+  const auto put = [](int byte) -> int {
+    collecting->push_back(static_cast<char>(byte));
+    return byte;
+  };
+  for (const char* name : {"sgr0", "cnorm", "rmkx"}) {
+    const char* sequence = StringCapability(name);
+    if (sequence != nullptr) tputs(sequence, 1, put);
+  }
+  const char* move = StringCapability("cup");
+  if (move != nullptr) tputs(tiparm(move, rows - 1, 0), 1, put);
+  const char* leave = StringCapability("rmcup");
+  if (leave != nullptr) tputs(leave, 1, put);
+  collecting = nullptr;
+  return bytes;
+}
+
 void CloseStreams(Session& session) {
   if (session.input != nullptr) std::fclose(session.input);
   if (session.output != nullptr) std::fclose(session.output);
@@ -52,6 +79,13 @@ void CloseStreams(Session& session) {
 }
 
 }  // namespace
+
+const char* StringCapability(const char* name) {
+  const char* sequence = tigetstr(name);
+  // (char*)-1: the description has no capability of that name at all.
+  if (sequence == nullptr || reinterpret_cast<std::intptr_t>(sequence) == -1) return nullptr;
+  return sequence;
+}
 
 Geometry FitGeometry(int rows, int columns) {
   Geometry geometry;
@@ -68,6 +102,12 @@ Geometry FitGeometry(int rows, int columns) {
 ProbeResult ProbeTerminal(int fd, const char* type, Session& session) {
   int error = 0;
   if (setupterm(type, fd, &error) != OK) return ProbeResult::UnknownType;
+  // A terminal that cannot place the cursor would get a status line and
+  // words run together, not a page.
+  if (StringCapability("cup") == nullptr) {
+    del_curterm(cur_term);
+    return ProbeResult::CannotPlaceCursor;
+  }
   session.fd = fd;
   session.type = type;
   LearnSize(fd, session);
@@ -77,6 +117,8 @@ ProbeResult ProbeTerminal(int fd, const char* type, Session& session) {
 }
 
 bool TakeScreen(Session& session) {
+  termios shellModes{};
+  if (tcgetattr(session.fd, &shellModes) != 0) return false;
   session.input = OpenStream(session.fd, "r");
   session.output = OpenStream(session.fd, "w");
   if (session.input == nullptr || session.output == nullptr) {
@@ -100,18 +142,32 @@ bool TakeScreen(Session& session) {
   if (!InitialisePairs(session.palette)) session.palette = Palette::Mono;
   session.keys = ResolveKeyMap(termname());
   werase(stdscr);
+  const std::string reset = ResetSequences(LINES);
+  ArmGiveBack(session.fd, shellModes, reset.data(), reset.size());
   return true;
+}
+
+void ResumeScreen(Session& session) {
+  if (session.taken == nullptr) return;
+  // Whoever stopped docview gave the terminal its own modes: ours again,
+  // the keypad sequences again, and every cell drawn afresh.
+  reset_prog_mode();
+  keypad(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  clearok(curscr, TRUE);
 }
 
 void GiveBackScreen(Session& session) {
   if (session.taken == nullptr) return;
+  DisarmGiveBack();
   endwin();
   delscreen(session.taken);
   session.taken = nullptr;
   CloseStreams(session);
 }
 
-void UseUtf8Locale() {
+void UseUserLocale() {
+  std::setlocale(LC_MESSAGES, "");
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }

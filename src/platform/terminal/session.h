@@ -13,6 +13,10 @@ struct screen;  // ncurses' SCREEN
 
 namespace terminal {
 
+// A string capability of the terminal description set up; nullptr when the
+// description lacks it or cancels it.
+const char* StringCapability(const char* name);
+
 // The emulated adapter's size for a terminal of `rows` x `columns`: at most
 // 255 columns and 256 rows (the BIOS answers in a byte), at least 2 rows
 // (a text row and the status row), and no more cells than the 64 KiB of
@@ -40,18 +44,24 @@ struct Session {
 // Esc acts after it.
 constexpr int kEscDelayMs = 25;
 
-enum class ProbeResult : uint8_t { Ok, UnknownType };
+enum class ProbeResult : uint8_t { Ok, UnknownType, CannotPlaceCursor };
 
-// Learns the size and the colours of the terminal on `fd`.
+// Learns the size and the colours of the terminal on `fd`, writing nothing
+// to it.
 ProbeResult ProbeTerminal(int fd, const char* type, Session& session);
 
-// Takes the terminal; false when ncurses cannot.
+// Takes the terminal; false when ncurses cannot. From then until it is
+// given back, an ending signal gives it back on its own (signals.h).
 bool TakeScreen(Session& session);
+// After the process was stopped and continued: the program's modes again,
+// and the next update redraws every cell.
+void ResumeScreen(Session& session);
 // Gives the terminal back: main screen, modes and cursor as they were.
 void GiveBackScreen(Session& session);
 
-// ncurses draws and reads UTF-8 only under a UTF-8 character type; a
-// terminal today speaks UTF-8 even where the locale is plain C.
-void UseUtf8Locale();
+// The user's language for the C library's messages. ncurses draws and reads
+// UTF-8 only under a UTF-8 character type; a terminal today speaks UTF-8
+// even where the locale is plain C.
+void UseUserLocale();
 
 }  // namespace terminal

@@ -1,44 +1,60 @@
 #include "platform/terminal/signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace terminal {
 
 namespace {
 
-constexpr std::array<int, 4> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr std::array<int, 17> kEndingSignals = {
+    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+    SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP,
+};
 
-volatile std::sig_atomic_t pending = 0;
+// The handler reads these; they change only while no ending signal can
+// arrive between two of their writes that matter (see ArmGiveBack).
+struct GiveBack {
+  volatile std::sig_atomic_t armed = 0;
+  int fd = -1;
+  termios shellModes{};
+  char reset[kMostResetBytes] = {};
+  size_t resetBytes = 0;
+};
 
-void Note(int signal) {
-  if (pending == 0) pending = signal;
-}
+GiveBack giveBack;
+volatile std::sig_atomic_t continued = 0;
 
-}  // namespace
-
-void CatchEndingSignals() {
-  struct sigaction action {};
-  action.sa_handler = Note;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a waiting poll returns at once
-  for (int signal : kEndingSignals) {
-    // A signal ignored by whoever started docview (nohup) stays ignored.
-    struct sigaction before {};
-    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    sigaction(signal, &action, nullptr);
+// A terminal that does not read must not hold the process: the descriptor
+// is made non-blocking (for every copy of it), the modes are set at once
+// rather than after the output drains, and the reset sequences go out in
+// as few writes as the terminal takes without waiting.
+void GiveBackNow() {
+  if (giveBack.armed == 0) return;
+  giveBack.armed = 0;
+  const int flags = fcntl(giveBack.fd, F_GETFL);
+  if (flags >= 0) fcntl(giveBack.fd, F_SETFL, flags | O_NONBLOCK);
+  tcsetattr(giveBack.fd, TCSANOW, &giveBack.shellModes);
+  const char* at = giveBack.reset;
+  size_t left = giveBack.resetBytes;
+  for (int tries = 0; left > 0 && tries < 8; ++tries) {
+    const ssize_t written = write(giveBack.fd, at, left);
+    if (written > 0) {
+      at += written;
+      left -= static_cast<size_t>(written);
+    } else if (written < 0 && errno != EINTR) {
+      break;
+    }
   }
 }
 
-int PendingSignal() {
-  return pending;
-}
-
-void NoteEndingSignal(int signal) {
-  Note(signal);
-}
-
-void EndBySignal(int signal) {
+[[noreturn]] void EndNow(int signal) {
+  GiveBackNow();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -47,7 +63,60 @@ void EndBySignal(int signal) {
   sigemptyset(&only);
   sigaddset(&only, signal);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  std::raise(signal);
+  raise(signal);
+  // A signal whose default action does not end the process after all
+  // (a SIGTRAP under a debugger that passes it on): end as it would.
+  _exit(128 + signal);
+}
+
+void OnEndingSignal(int signal) {
+  EndNow(signal);
+}
+
+void OnContinue(int) {
+  continued = 1;
+}
+
+void Install(int signal, void (*handler)(int)) {
+  struct sigaction before {};
+  if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  // Every other ending signal waits while one is being handled.
+  sigemptyset(&action.sa_mask);
+  for (const int ending : kEndingSignals) sigaddset(&action.sa_mask, ending);
+  action.sa_flags = 0;  // no SA_RESTART: a waiting poll returns at once
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void CatchSignals() {
+  for (const int signal : kEndingSignals) Install(signal, OnEndingSignal);
+  Install(SIGCONT, OnContinue);
+}
+
+void ArmGiveBack(int fd, const termios& shellModes, const char* reset, size_t resetBytes) {
+  giveBack.armed = 0;
+  giveBack.fd = fd;
+  giveBack.shellModes = shellModes;
+  giveBack.resetBytes = resetBytes < kMostResetBytes ? resetBytes : kMostResetBytes;
+  std::memcpy(giveBack.reset, reset, giveBack.resetBytes);
+  giveBack.armed = 1;
+}
+
+void DisarmGiveBack() {
+  giveBack.armed = 0;
+}
+
+void EndBySignal(int signal) {
+  EndNow(signal);
+}
+
+bool TakeContinued() {
+  if (continued == 0) return false;
+  continued = 0;
+  return true;
 }
 
 }  // namespace terminal

@@ -1,22 +1,39 @@
-// The signals that end docview from outside (SIGTERM, SIGHUP, SIGINT,
-// SIGQUIT). A handler only notes the signal; the front end notices it at
-// its next call from the program, leaves the run, gives the terminal back,
-// and the process then ends by the signal as it would have at once.
+// The signals that end docview, and the one that continues it. An ending
+// signal ends the process at once, whatever it is doing: before the
+// terminal is taken there is nothing to give back; once it is taken, the
+// handler itself gives it back as far as a terminal that may have stopped
+// reading allows (the tty's modes restored, the reset sequences written
+// without waiting), then the process ends by that same signal. Only
+// async-signal-safe calls are made in the handler, so it is sound even when
+// it interrupts a write that will never complete.
 #pragma once
+
+#include <termios.h>
+
+#include <cstddef>
 
 namespace terminal {
 
-// Installed before the terminal is taken, so that ncurses keeps its own
-// handlers for them out; a signal ignored at start is left ignored.
-void CatchEndingSignals();
+// Catches every signal whose default action ends the process (TERM, HUP,
+// INT, QUIT, USR1, USR2, ALRM, VTALRM, PROF, XCPU, XFSZ, and the crash
+// signals SEGV, BUS, FPE, ILL, ABRT, TRAP), and CONT. Installed before the
+// terminal is taken, so that ncurses keeps its own handlers out; a signal
+// ignored at start (nohup) is left ignored.
+void CatchSignals();
 
-// The ending signal that arrived, or 0.
-int PendingSignal();
-// Notes an ending signal that did not come as one (the terminal hung up).
-void NoteEndingSignal(int signal);
+// While the terminal is taken: what giving it back takes. `reset` is
+// copied (at most kMostResetBytes).
+constexpr size_t kMostResetBytes = 256;
+void ArmGiveBack(int fd, const termios& shellModes, const char* reset, size_t resetBytes);
+// The terminal was given back the ordinary way.
+void DisarmGiveBack();
 
-// Ends the process by `signal` with its default action; returns only if
-// that action does not end it.
-void EndBySignal(int signal);
+// Gives the terminal back as the handler does and ends the process by
+// `signal`, for an end that did not come as a signal (the terminal hung up).
+[[noreturn]] void EndBySignal(int signal);
+
+// True once after the process was continued (SIGCONT): whoever stopped it
+// may have left the terminal in another mode.
+bool TakeContinued();
 
 }  // namespace terminal

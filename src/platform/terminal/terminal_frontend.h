@@ -1,11 +1,12 @@
 // The emulated PC's keyboard, monitor, clock and printers in a real
-// terminal. The program's calls into the machine are the only moments the
-// front end acts, so it also notices there that docview must end (a signal,
-// a terminal gone) and leaves the run (emu::LeaveRun), as the scripted front
-// end does when its keys run out.
+// terminal. The terminal is taken when the program first shows something;
+// a run that never draws (/v, a missing file, a message) needs none, and
+// one that does, on a machine without a usable terminal, is left there
+// (emu::LeaveRun) for main to say why.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
 #include "platform/emulated/machine.h"
 #include "platform/terminal/monitor.h"
@@ -15,11 +16,12 @@
 namespace terminal {
 
 // Why a run was left.
-constexpr int kLeftBySignal = 1;
-constexpr int kLeftWithoutScreen = 2;  // the terminal could not be taken
+constexpr int kLeftWithoutTerminal = 1;  // nothing usable to draw on
+constexpr int kLeftWithoutScreen = 2;    // the terminal could not be taken
 
 class TerminalFrontend : public emu::Frontend {
  public:
+  // `session` with fd -1 stands for no usable terminal.
   TerminalFrontend(Session& session, PrinterPorts& printers);
 
   // The machine served.
@@ -36,14 +38,18 @@ class TerminalFrontend : public emu::Frontend {
   void PresentLast();
 
  private:
-  void LeaveIfEnding();
   void Take();
+  void ResumeIfContinued();
   bool ReadOne(emu::KeyStroke& key, int waitMs);
+  // Reads the keys already typed into the queue; true when Esc is among
+  // them. Printing asks this while a byte waits on its device.
+  bool EscTyped();
 
   Session& session_;
   PrinterPorts& printers_;
   Monitor monitor_;
   emu::Machine* machine_ = nullptr;
+  std::deque<emu::KeyStroke> typedAhead_;  // read while printing, not yet given out
 };
 
 }  // namespace terminal

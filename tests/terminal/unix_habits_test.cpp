@@ -1,0 +1,355 @@
+// docview as a Unix program: runs that never draw need no terminal, any
+// ending signal ends it at once with the terminal given back (also when the
+// terminal has stopped reading), a stop from outside is survived, pipes and
+// files without a size are documents, and a printer that takes nothing
+// gives way to Esc.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "docview-sim/sim.h"
+#include "support/harness.h"
+#include "tmux_session.h"
+
+namespace {
+
+using terminal_testing::Latin2;
+using terminal_testing::RunProgram;
+using terminal_testing::ShellRun;
+using terminal_testing::TempFolder;
+using terminal_testing::TmuxSession;
+
+constexpr uint16_t kStatusRow = 24;
+
+std::string StatusLine(const std::string& percent, const std::string& name) {
+  return " " + percent + "% tekstu. │ klawisze: Esc-wyjście , F1-pomoc  │LAT→LAT│ Plik: " + name;
+}
+
+// What the emulated PC prints and ends with for `arguments`, the answer a
+// run without a terminal must give too.
+sim::SimResult Emulated(const std::vector<std::string>& arguments) {
+  sim::SimOptions options;
+  options.programArguments = arguments;
+  options.keys = "Esc";
+  return sim::RunSimulation(options);
+}
+
+struct WithoutTerminalCase {
+  const char* name;
+  std::vector<std::string> arguments;  // DOC, DIR: an existing document, a folder
+  int status;
+  std::string output;  // "" with `sameAsEmulated`: what the emulated PC prints
+  bool sameAsEmulated;
+  std::string errors;
+};
+
+TEST(DocviewWithoutTerminal, RunsThatNeverDrawNeedNone) {
+  const TempFolder folder;
+  const std::string doc = folder.Write("a.txt", "tekst\r\n");
+  const std::string version = "docview - przegladarka dokumentow\nWersja: 1.72.0 Nov 26 1996\n";
+  const std::string noTerminal = "Brak terminala: docview pokazuje dokument tylko w terminalu.\n";
+  // name, arguments, status, output, as the emulated PC, standard error
+  const std::vector<WithoutTerminalCase> cases = {
+      {"/v", {"/v"}, 0, "", true, ""},
+      {"/v after a file", {"DOC", "/v"}, 0, "", true, ""},
+      {"a missing file",
+       {"missing.txt"},
+       254,
+       "",
+       true,
+       "docview: missing.txt: No such file or directory\n"},
+      {"/x is a file name", {"/x"}, 254, "", true, "docview: /x: No such file or directory\n"},
+      {"a folder", {"DIR"}, 254, "", true, "docview: DIR: Is a directory\n"},
+      {"a device", {"/dev/zero"}, 254, "", true, "docview: /dev/zero: No such device\n"},
+      {"no document", {}, 0, "", true, ""},
+      {"--help anywhere", {"DOC", "--help"}, 0, "", false, ""},
+      {"--version", {"--version", "/v"}, 0, version, false, ""},
+      {"a document to show", {"DOC"}, 1, noTerminal, false, ""},
+      {"a file named --help", {"./--help"}, 1, noTerminal, false, ""},
+  };
+  folder.Write("--help", "plik\r\n");
+  for (const char* termVariable : {"TERM=xterm-256color", "TERM="}) {
+    for (const WithoutTerminalCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + termVariable);
+      std::vector<std::string> arguments;
+      for (const std::string& argument : c.arguments) {
+        arguments.push_back(argument == "DOC" ? doc : argument == "DIR" ? folder.path() : argument);
+      }
+      // setsid: no controlling terminal, as under cron or ssh without -t.
+      std::vector<std::string> argv = {
+          "env",         "-u",        "TERM", termVariable,
+          "LC_ALL=C",    "sh",        "-c",   "cd \"$0\" && exec setsid -w \"$@\"",
+          folder.path(), DOCVIEW_PATH};
+      if (std::string(termVariable) == "TERM=") argv.erase(argv.begin() + 3);
+      argv.insert(argv.end(), arguments.begin(), arguments.end());
+      std::string output;
+      std::string errors;
+      EXPECT_EQ(RunProgram(argv, &output, &errors), c.status);
+      if (c.sameAsEmulated) {
+        const sim::SimResult emulated = Emulated(arguments);
+        EXPECT_EQ(output, emulated.standardOutput);
+        EXPECT_EQ(c.status, emulated.exitStatus.value_or(-1));
+      } else if (c.arguments.size() == 2 && c.arguments[1] == "--help") {
+        EXPECT_EQ(output, Emulated({"/v"}).standardOutput);
+      } else {
+        EXPECT_EQ(output, c.output);
+      }
+      std::string expectedErrors = c.errors;
+      const size_t dir = expectedErrors.find("DIR");
+      if (dir != std::string::npos) expectedErrors.replace(dir, 3, folder.path());
+      EXPECT_EQ(errors, expectedErrors);
+    }
+  }
+}
+
+// A terminal type docview cannot draw on is refused before the screen is
+// taken, and the type is never written out raw.
+TEST(DocviewInTmux, TerminalTypesItCannotDrawOn) {
+  const ShellRun run;
+  const std::string doc = run.folder().Write("a.txt", "tekst\r\n");
+  ASSERT_TRUE(run.tmux().started());
+  const std::string title = run.tmux().Format("#{pane_title}");
+  struct Case {
+    std::string type;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"nieznany", "Nieznany typ terminala: nieznany"},
+      {"dumb", "Terminal nie umie ustawiac kursora: dumb"},
+      {"\x1b]2;zly tytul\x07\x1b[31m", "Nieznany typ terminala: \\x1b]2;zly tytul\\x07\\x1b[31m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    run.Clear();
+    run.Start("env", {"TERM=" + c.type, DOCVIEW_PATH, doc});
+    ASSERT_TRUE(run.WaitForExit(1)) << run.tmux().Screen();
+    EXPECT_TRUE(run.tmux().WaitForLine(c.line)) << run.tmux().Screen();
+    EXPECT_EQ(run.tmux().Format("#{pane_title}"), title) << "no title change reached tmux";
+    EXPECT_EQ(run.tmux().Styled().find("\x1b[31m"), std::string::npos) << "no colour left on";
+  }
+  run.Clear();
+  run.Start("env", {"TERM=nieznany", DOCVIEW_PATH, "/v"});
+  ASSERT_TRUE(run.WaitForExit(0)) << run.tmux().Screen();
+  EXPECT_TRUE(run.tmux().WaitForLine("Wersja: 1.72.0 Nov 26 1996"));
+}
+
+// The rows of the first page of "Wiersz 001" ... in a document for the pty.
+std::string NumberedDocument(int lines) {
+  std::string text;
+  for (int i = 1; i <= lines; ++i) {
+    text += "Wiersz " + std::to_string(i) +
+            " zażółć gęślą jaźń, zażółć gęślą jaźń, zażółć gęślą jaźń.\r\n";
+  }
+  return Latin2(text);
+}
+
+bool EndsWithin(pid_t pid, int timeoutMs, int& status) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// A terminal that stops reading (a stalled connection) holds docview in a
+// write that never returns; an ending signal must still end it, with the
+// terminal's modes given back.
+TEST(DocviewInAPty, AnEndingSignalEndsItWhileTheTerminalDoesNotRead) {
+  const TempFolder folder;
+  const std::string doc = folder.Write("big.txt", NumberedDocument(3000));
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    int master = -1;
+    winsize size{};
+    size.ws_row = 100;
+    size.ws_col = 250;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      execl(DOCVIEW_PATH, DOCVIEW_PATH, doc.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    termios before{};
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Pages asked for and never read: the pty fills and docview's writes block.
+    for (int i = 0; i < 300; ++i) {
+      if (write(master, "\x1b[6~", 4) != 4) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int status = 0;
+    ASSERT_FALSE(EndsWithin(pid, 0, status)) << "it is still running, blocked";
+    ASSERT_EQ(kill(pid, signal), 0);
+    const bool ended = EndsWithin(pid, 2000, status);
+    if (!ended) kill(pid, SIGKILL);
+    ASSERT_TRUE(ended) << "still running 2 s after the signal";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+    ASSERT_EQ(tcgetattr(master, &before), 0);
+    EXPECT_NE(before.c_lflag & ECHO, 0u) << "the shell's modes are back";
+    EXPECT_NE(before.c_lflag & ICANON, 0u);
+    close(master);
+  }
+}
+
+// A stop from outside (SIGSTOP) lets the shell set the terminal its own
+// way; after fg the viewer takes it back and repaints.
+TEST(DocviewInTmux, AStopFromOutsideAndFgGiveTheViewerBack) {
+  const TmuxSession tmux("xterm-256color", 80, 25, "bash");
+  ASSERT_TRUE(tmux.started());
+  const TempFolder folder;
+  std::string text;
+  for (int i = 1; i <= 50; ++i) text += "Wiersz " + std::to_string(i) + "\r\n";
+  const std::string doc = folder.Write("a.txt", text);
+  const std::string pidFile = folder.path() + "/pid";
+  tmux.Command(std::string(DOCVIEW_PATH) + " " + doc + " & echo $! > " + pidFile + "; fg");
+  ASSERT_TRUE(tmux.WaitForRow(0, "Wiersz 1"));
+  const int pid = std::atoi(terminal_testing::ReadFile(pidFile).c_str());
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGSTOP), 0);
+  ASSERT_TRUE(tmux.WaitForText("Stopped"));
+  tmux.Command("fg");
+  ASSERT_TRUE(tmux.WaitForRow(0, "Wiersz 1")) << tmux.Screen();
+  tmux.Keys({"Down"});
+  EXPECT_TRUE(tmux.WaitForRow(0, "Wiersz 2")) << "the keys act again: " << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForRow(kStatusRow, StatusLine(" 49", "a.txt"))) << tmux.Screen();
+  tmux.Keys({"Escape"});
+  EXPECT_TRUE(tmux.WaitForText("$"));
+}
+
+// Documents that are not files with a size: a pipe on standard input, `-`,
+// a FIFO, a procfs file. Copies go to $TMPDIR and leave nothing there.
+TEST(DocviewInTmux, PipesAndFilesWithoutASizeAreDocuments) {
+  const ShellRun run;
+  ASSERT_TRUE(run.tmux().started());
+  const std::string tmp = run.folder().path() + "/tmp";
+  std::filesystem::create_directory(tmp);
+  const std::string fifo = run.folder().path() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string file = run.folder().Write("plik.txt", "z pliku\r\n");
+  struct Case {
+    std::string command;
+    std::string firstRow;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"printf 'abc\\ndef\\n' | TMPDIR=" + tmp + " " + DOCVIEW_PATH, "abc", "stdin"},
+      {"TMPDIR=" + tmp + " " + DOCVIEW_PATH + " - < " + file, "z pliku", "stdin"},
+      {"(printf 'z fifo\\n' > " + fifo + " &); TMPDIR=" + tmp + " " + DOCVIEW_PATH + " " + fifo,
+       "z fifo", "fifo"},
+      {"env -i TERM=xterm-256color A=1 TMPDIR=" + tmp + " " + DOCVIEW_PATH + " /proc/self/environ",
+       "TERM=xterm-256color A=1 TMPDIR=" + tmp, "environ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    run.Clear();
+    run.tmux().Command(c.command);
+    EXPECT_TRUE(run.tmux().WaitForRow(0, c.firstRow)) << run.tmux().Screen();
+    EXPECT_TRUE(run.tmux().WaitForRow(kStatusRow, StatusLine("100", c.name)))
+        << run.tmux().Screen();
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the copy has no name";
+    run.tmux().Keys({"Escape"});
+    EXPECT_TRUE(run.tmux().WaitForText("$"));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+  }
+  // A terminal or another device on standard input is no document.
+  run.Clear();
+  run.Start(DOCVIEW_PATH);
+  ASSERT_TRUE(run.WaitForExit(0));
+  EXPECT_TRUE(run.tmux().WaitForText("Podaj nazwe pliku wejsciowego."));
+}
+
+// While a pipe is copied, before anything is drawn, Ctrl-C or a signal
+// ends docview at once.
+TEST(DocviewInTmux, ASignalWhileTheDocumentIsReadEndsItAtOnce) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const ShellRun run;
+    const std::string fifo = run.folder().path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A writer that never ends: the copy waits for the rest of the document.
+    run.tmux().Command("sleep 60 > " + fifo + " &");
+    run.Start(DOCVIEW_PATH, {fifo});
+    const int pid = run.Pid();
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(kill(pid, signal), 0);
+    EXPECT_TRUE(run.WaitForExit(128 + signal, 2000)) << run.tmux().Screen();
+  }
+}
+
+std::string TestPrinter(int port) {
+  std::filesystem::create_directories(DOCVIEW_TEST_PRINTERS);
+  const std::string device = std::string(DOCVIEW_TEST_PRINTERS) + "/lp" + std::to_string(port);
+  std::filesystem::remove(device);
+  return device;
+}
+
+// A printer that takes nothing more: the byte waits on the device, and Esc
+// ends the printout then and there, without a form feed.
+TEST(DocviewInTmux, EscEndsAPrintoutWhoseByteWaitsOnTheDevice) {
+  const std::string device = TestPrinter(2);
+  ASSERT_EQ(mkfifo(device.c_str(), 0600), 0);
+  const int reader = open(device.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string big;
+  for (int i = 0; i < 4000; ++i) big += "Wiersz do druku, drukarka nie nadąża za nim.\r\n";
+  const ShellRun run;
+  run.Start(DOCVIEW_PRINTER_TEST_PATH, {"/lpt3", run.folder().Write("druk.txt", Latin2(big))});
+  ASSERT_TRUE(run.tmux().WaitForRow(kStatusRow, StatusLine("  0", "druk.txt")));
+  run.tmux().Keys({"F5"});
+  ASSERT_TRUE(run.tmux().WaitForText("Proszę wybrać standard"));
+  run.tmux().Keys({"1"});
+  ASSERT_TRUE(run.tmux().WaitFor([](const std::vector<std::string>& rows) {
+    return rows.size() > kStatusRow && rows[kStatusRow].rfind("Drukuję...", 0) == 0;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the pipe is full by now
+  const auto pressed = std::chrono::steady_clock::now();
+  run.tmux().Keys({"Escape"});
+  ASSERT_TRUE(run.tmux().WaitForRow(kStatusRow, StatusLine("  0", "druk.txt"), 2000))
+      << "the page is back at once, not after the device's time-out";
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(2));
+  std::string printed;
+  char chunk[65536];
+  for (ssize_t got; (got = read(reader, chunk, sizeof chunk)) > 0;) printed.append(chunk, got);
+  ASSERT_FALSE(printed.empty());
+  EXPECT_LT(printed.size(), Latin2(big).size());
+  EXPECT_NE(printed.back(), '\x0C') << "no form feed after Esc";
+  EXPECT_EQ(Latin2(big).compare(0, printed.size(), printed), 0) << "every byte sent in order";
+  run.tmux().Keys({"Escape"});
+  EXPECT_TRUE(run.WaitForExit(0));
+  close(reader);
+}
+
+// More lines than the index holds: a popup says so once the first page is
+// drawn, and standard error says it again once the terminal is back.
+TEST(DocviewInTmux, ADocumentCutAtTheLineLimitSaysSo) {
+  const ShellRun run;
+  run.folder().Write("dlugi.txt", testing_support::Lines(12500, testing_support::LastLine::Open));
+  run.tmux().Command("cd " + run.folder().path());
+  run.Start(DOCVIEW_PATH, {"dlugi.txt"});
+  ASSERT_TRUE(
+      run.tmux().WaitForText("│ Dokument ma więcej niż 12000 linii; widać tylko pierwsze 12000. │"))
+      << run.tmux().Screen();
+  run.tmux().Keys({"End"});  // closes it and acts
+  ASSERT_TRUE(run.tmux().WaitForRow(23, "line 11999")) << run.tmux().Screen();
+  run.tmux().Keys({"Escape"});
+  ASSERT_TRUE(run.WaitForExit(0));
+  EXPECT_TRUE(run.tmux().WaitForLine(
+      "docview: dlugi.txt: dokument ma wiecej niz 12000 linii, pokazano pierwsze 12000"))
+      << run.tmux().Screen();
+}
+
+}  // namespace
