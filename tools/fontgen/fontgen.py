@@ -22,7 +22,9 @@ Drawn here, in the style of those fonts
     ⌐ is ¬ mirrored wherever a font lacks it.
 
 Usage
-  python3 tools/fontgen/fontgen.py [--fonts DIR] [--root DIR] [--preview DIR]
+  python3 tools/fontgen/fontgen.py [--check] [--fonts DIR] [--root DIR] [--preview DIR]
+    --check        write nothing; fail, naming the file, where a committed table
+                   is not what the generator writes (tools/lint.sh runs this)
     --fonts DIR    the console fonts (default /usr/share/consolefonts)
     --root DIR     the repository to write into (default: this file's)
     --preview DIR  also draw the Polish letters and the fonts as PNG pictures
@@ -398,7 +400,7 @@ SOURCE_NOTE = [
 ]
 
 
-def WriteFontsCpp(path, builtin, names):
+def FontsCpp(builtin, names):
     out = [GENERATED,
            "// Code page 437 glyphs from the VGA console fonts of Debian's console-setup-linux",
            "// (public domain), with the Polish letters at their Latin 2 codes drawn in the same",
@@ -415,10 +417,10 @@ def WriteFontsCpp(path, builtin, names):
         out += GlyphLines(builtin[height], names)
         out.append("});")
     out += ["// clang-format on", "", "}  // namespace docview", ""]
-    Write(path, out)
+    return out
 
 
-def WriteRomFontCpp(path, rom):
+def RomFontCpp(rom):
     out = [GENERATED] + SOURCE_NOTE + [
         '#include "platform/emulated/rom_font.h"',
         "",
@@ -440,10 +442,10 @@ def WriteRomFontCpp(path, rom):
     for height in HEIGHTS:
         out += ["    case %d:" % height, "      return kRom8x%d;" % height]
     out += ["    default:", "      return nullptr;", "  }", "}", "", "}  // namespace emu", ""]
-    Write(path, out)
+    return out
 
 
-def WriteLetterGlyphsCpp(path, letters):
+def LetterGlyphsCpp(letters):
     out = [GENERATED, "// The Polish letters of the viewer's built-in fonts; see the generator.",
            '#include "platform/emulated/letter_glyphs.h"',
            "",
@@ -466,13 +468,31 @@ def WriteLetterGlyphsCpp(path, letters):
     for height in HEIGHTS:
         out += ["    case %d:" % height, "      return kLetters8x%d;" % height]
     out += ["    default:", "      return nullptr;", "  }", "}", "", "}  // namespace emu", ""]
-    Write(path, out)
+    return out
 
 
 def Write(path, lines):
     with open(path, "w", encoding="utf-8", newline="\n") as file:
         file.write("\n".join(lines))
     print("wrote", path)
+
+
+def Differs(path, lines):
+    """Where the committed file is not `lines`: a message, or None."""
+    try:
+        with open(path, encoding="utf-8", newline="") as file:
+            committed = file.read()
+    except OSError as error:
+        return "cannot be read (%s)" % error.strerror
+    wanted = "\n".join(lines)
+    if committed == wanted:
+        return None
+    have = committed.split("\n")
+    for number, (one, other) in enumerate(zip(have, lines), 1):
+        if one != other:
+            return "differs from the generator's output at line %d" % number
+    return "differs from the generator's output in its length (%d lines, the generator writes %d)" % (
+        len(have), len(lines))
 
 
 def WritePng(path, width, height, pixels):
@@ -507,10 +527,13 @@ def Preview(path, lines_of_glyphs, height, scale=4):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description="Writes docview's glyph tables.")
+    parser.add_argument("--check", action="store_true")
     parser.add_argument("--fonts", default="/usr/share/consolefonts")
     parser.add_argument("--root", default=os.path.normpath(os.path.join(here, "..", "..")))
     parser.add_argument("--preview")
     options = parser.parse_args()
+    if not os.path.isdir(options.fonts):
+        sys.exit("fontgen: no console fonts in %s (Debian's console-setup-linux installs them)" % options.fonts)
 
     characters = CodePage437(options.root)
     rom, builtin, letters = {}, {}, {}
@@ -525,9 +548,24 @@ def main():
             builtin[height][code] = letters[height][letter]
 
     names = {code: letter for letter, code in POLISH_CODES.items()}
-    WriteFontsCpp(os.path.join(options.root, "src/letters/fonts.cpp"), builtin, names)
-    WriteRomFontCpp(os.path.join(options.root, "src/platform/emulated/rom_font.cpp"), rom)
-    WriteLetterGlyphsCpp(os.path.join(options.root, "src/platform/emulated/letter_glyphs.cpp"), letters)
+    tables = {
+        "src/letters/fonts.cpp": FontsCpp(builtin, names),
+        "src/platform/emulated/rom_font.cpp": RomFontCpp(rom),
+        "src/platform/emulated/letter_glyphs.cpp": LetterGlyphsCpp(letters),
+    }
+    if options.check:
+        stale = False
+        for name, lines in tables.items():
+            problem = Differs(os.path.join(options.root, name), lines)
+            if problem:
+                print("fontgen: %s %s; run tools/fontgen/fontgen.py" % (name, problem), file=sys.stderr)
+                stale = True
+        if stale:
+            sys.exit(1)
+        print("fontgen: the glyph tables are what the generator writes")
+    else:
+        for name, lines in tables.items():
+            Write(os.path.join(options.root, name), lines)
 
     if options.preview:
         os.makedirs(options.preview, exist_ok=True)
