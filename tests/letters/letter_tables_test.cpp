@@ -20,6 +20,7 @@ std::string Convert(std::string text, const char* source, const char* target) {
 // `bytes` read in the code page `codePage`, as UTF-8.
 std::string Decode(const char* codePage, const std::string& bytes) {
   iconv_t converter = iconv_open("UTF-8", codePage);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's own failure value
   if (converter == reinterpret_cast<iconv_t>(-1)) return "no " + std::string(codePage);
   std::string in = bytes;
   std::string out(bytes.size() * 4, '\0');

@@ -26,8 +26,9 @@ std::string Lines(int count) {
 // The character codes of a row, as hex, from `first` for `count` cells.
 std::string Chars(const sim::Screen& screen, uint16_t row, uint16_t first, uint16_t count) {
   std::vector<uint8_t> codes;
-  for (uint16_t column = first; column < first + count; ++column)
+  for (uint16_t column = first; column < first + count; ++column) {
     codes.push_back(screen.CharacterAt(row, column));
+  }
   return Hex(codes);
 }
 
@@ -165,9 +166,9 @@ TEST(Viewing, F4AndShiftF4StepTheStandards) {
   const sim::SimResult result = View(Lines(3), keys + " Esc");
   ASSERT_EQ(result.screens.size(), 16u);
   for (size_t i = 0; i < 16; ++i) {
-    const std::string display = names[i <= 8 ? i % 8 : 0];
-    const std::string document = names[i <= 8 ? 0 : (i - 8) % 7];
-    EXPECT_EQ(Chars(result.screens[i], 24, 51, 7), Hex(document + "\x1A" + display)) << i;
+    std::string standards = names[i <= 8 ? 0 : (i - 8) % 7];  // the document's, then the display's
+    standards.append("\x1A").append(names[i <= 8 ? i % 8 : 0]);
+    EXPECT_EQ(Chars(result.screens[i], 24, 51, 7), Hex(standards)) << i;
   }
 }
 

@@ -239,7 +239,7 @@ TEST(DocviewInTmux, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
 // emptied; each test uses a port of its own.
 std::string TestPrinter(int port) {
   std::filesystem::create_directories(DOCVIEW_TEST_PRINTERS);
-  const std::string device = std::string(DOCVIEW_TEST_PRINTERS) + "/lp" + std::to_string(port);
+  std::string device = std::string(DOCVIEW_TEST_PRINTERS) + "/lp" + std::to_string(port);
   std::filesystem::remove(device);
   return device;
 }
@@ -250,7 +250,7 @@ TEST(DocviewInTmux, PrintsTheBytesTheEmulatedPcPrints) {
   terminal_testing::TempFolder folder;
   const std::string document =
       folder.Write("druk.txt", Document({"Łódź, zażółć gęślą jaźń.", "\tdrugi wiersz"}));
-  std::ofstream{device};  // a printer that takes every byte and reports nothing
+  std::ofstream(device).close();  // a printer that takes every byte and reports nothing
 
   const ShellRun run;
   run.Start(DOCVIEW_PRINTER_TEST_PATH, {"/lpt1", document});

@@ -108,7 +108,7 @@ TEST_F(LineInputTest, EscLeavesTheTargetAlone) {
 TEST_F(LineInputTest, BoxFieldAndCursor) {
   // Read the screen while the dialog waits for its first key.
   struct Peek : testing_support::QuietFrontend {
-    emu::Machine* machine = nullptr;
+    emu::Machine* machine;  // set before the dialog runs
     std::vector<std::string> rows;
     pc::CursorShape shape = pc::CursorShape::Hidden;
     uint16_t cursorColumn = 0;
