@@ -384,6 +384,38 @@ def CheckFonts(height, rom, letters):
             sys.exit("fontgen: %d-line %s lost its fixed rows" % (height, letter))
 
 
+# The base letter of each small letter.
+BASES = {"ą": "a", "ć": "c", "ę": "e", "ł": "l", "ń": "n", "ó": "o", "ś": "s", "ż": "z", "ź": "z"}
+
+
+def AccentEnd(small, base):
+    """The first row below a small letter's accent: the base letter's first
+    row, or the row after a blank row above it (a body raised to make room,
+    as the 14-line ó is)."""
+    top = next(row for row, bits in enumerate(base) if bits)
+    end = top
+    for row in range(next(row for row, bits in enumerate(small) if bits), top):
+        if not small[row]:
+            end = row + 1
+    return end
+
+
+def CheckCapitals(height, rom, letters, characters):
+    """Each capital is drawn as a capital, not as its small letter with the
+    accent moved: below the small letter's accent the two glyphs are more than
+    a pixel apart."""
+    def Glyph(letter):
+        return letters.get(letter) or rom[characters.index(ord(letter))]
+
+    for small, base in BASES.items():
+        capital = small.upper()
+        top = AccentEnd(Glyph(small), Glyph(base))
+        apart = sum(bin(one ^ other).count("1") for one, other in zip(Glyph(capital)[top:], Glyph(small)[top:]))
+        if apart <= 1:
+            sys.exit("fontgen: the %d-line %s is its small letter %s below the accent (%d pixel%s apart from row %d on): "
+                     "draw it as a capital" % (height, capital, small, apart, "" if apart == 1 else "s", top))
+
+
 def Rows(glyph):
     return ", ".join("0x%02X" % row for row in glyph)
 
@@ -549,6 +581,7 @@ def main():
         if set(letters[height]) != set(POLISH_CODES):
             sys.exit("fontgen: the %d-line drawings are not the 17 letters" % height)
         CheckFonts(height, rom[height], letters[height])
+        CheckCapitals(height, rom[height], letters[height], characters)
         builtin[height] = [list(glyph) for glyph in rom[height]]
         for letter, code in POLISH_CODES.items():
             builtin[height][code] = letters[height][letter]
