@@ -9,7 +9,7 @@ int16_t BiosCharHeight() {
   pc::Registers regs;
   regs.ax = 0x1130;  // character generator information
   regs.bx = 0x0000;
-  regs.cx = 0;       // an adapter without the service leaves it
+  regs.cx = 0;  // an adapter without the service leaves it
   pc::CallInterrupt(0x10, regs);
   return static_cast<int16_t>(regs.cx);
 }

@@ -31,14 +31,22 @@ TEST(MakeDisplayName, NameAndExtensionInLowerCase) {
   }
 }
 
-std::string Le16(uint32_t v) { return {char(v & 255), char(v >> 8 & 255)}; }
-std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
-std::string Le64(uint32_t v, uint32_t high = 0) { return Le32(v) + Le32(high); }
+std::string Le16(uint32_t v) {
+  return {char(v & 255), char(v >> 8 & 255)};
+}
+std::string Le32(uint32_t v) {
+  return Le16(v & 0xFFFF) + Le16(v >> 16);
+}
+std::string Le64(uint32_t v, uint32_t high = 0) {
+  return Le32(v) + Le32(high);
+}
 
 // A minimal 64-bit ELF file: header, one program header, two section
 // headers (the second SHT_NOBITS, whose size must not count).
 std::string Elf64(uint32_t segmentEnd, uint32_t shOffset, uint32_t high = 0) {
-  std::string h = "\x7F" "ELF";
+  std::string h =
+      "\x7F"
+      "ELF";
   h += '\x02';  // 64-bit
   h += '\x01';  // little-endian
   h += '\x01';

@@ -28,7 +28,9 @@ std::vector<uint32_t> IndexOf(const std::string& contents, uint32_t documentStar
   const int16_t lines = BuildLineIndex(index, f, count);
   EXPECT_EQ(lines, count) << "both passes agree on an unchanged file";
   std::vector<uint32_t> entries;
-  for (int16_t i = 0; i <= lines; ++i) entries.push_back(pc::FarReadEntry(index, static_cast<uint16_t>(i)));
+  for (int16_t i = 0; i <= lines; ++i) {
+    entries.push_back(pc::FarReadEntry(index, static_cast<uint16_t>(i)));
+  }
   EXPECT_EQ(std::ftell(f), static_cast<long>(documentStart)) << "left at the document's start";
   pc::FarRelease(index);
   pc::CloseFile(f);

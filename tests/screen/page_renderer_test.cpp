@@ -31,8 +31,12 @@ class PageRendererTest : public ::testing::Test {
     }
     return page;
   }
-  uint8_t Attr(uint16_t row, uint16_t column) { return emu::CellAttribute(pc_.machine(), row, column); }
-  uint8_t Char(uint16_t row, uint16_t column) { return emu::CellCharacter(pc_.machine(), row, column); }
+  uint8_t Attr(uint16_t row, uint16_t column) {
+    return emu::CellAttribute(pc_.machine(), row, column);
+  }
+  uint8_t Char(uint16_t row, uint16_t column) {
+    return emu::CellCharacter(pc_.machine(), row, column);
+  }
   CurrentMachine pc_;
 };
 
@@ -44,7 +48,9 @@ TEST_F(PageRendererTest, HitMarkedOnceAndTabsInsideItStayText) {
   std::vector<char> page = Page(lines);
   DrawPage(page.data(), 0, 24, "doc", DrawRegion::FullPage);
   const uint8_t expected[] = {0x1E, 0x5F, 0x1E, 0x1E, 0x5F, 0x1E};  // x a (tab: 2 cells) b c
-  for (uint16_t column = 0; column < 6; ++column) EXPECT_EQ(Attr(0, column), expected[column]) << column;
+  for (uint16_t column = 0; column < 6; ++column) {
+    EXPECT_EQ(Attr(0, column), expected[column]) << column;
+  }
   EXPECT_EQ(Char(0, 4), 'b');
   EXPECT_EQ(state.searchHit, 0);
   EXPECT_EQ(state.searchFromTop, 0) << "the next search starts after the top line";
@@ -66,7 +72,8 @@ TEST_F(PageRendererTest, HitNotInTheFirstLineMarksNothing) {
 }
 
 TEST_F(PageRendererTest, SingleRowRegionsDrawOnlyTheirRowAndTheStatus) {
-  for (const auto& [region, row] : {std::pair{DrawRegion::TopRow, 0}, std::pair{DrawRegion::BottomRow, 23}}) {
+  for (const auto& [region, row] :
+       {std::pair{DrawRegion::TopRow, 0}, std::pair{DrawRegion::BottomRow, 23}}) {
     pc_.machine().videoStores = 0;
     std::vector<char> page = Page({"only"});
     DrawPage(page.data(), 5, 100, "doc", region);

@@ -18,8 +18,12 @@ class TextScreenTest : public ::testing::Test {
     settings.textRows = 24;
     settings.screenColumns = 80;
   }
-  uint8_t Char(uint16_t row, uint16_t column) { return emu::CellCharacter(pc_.machine(), row, column); }
-  uint8_t Attr(uint16_t row, uint16_t column) { return emu::CellAttribute(pc_.machine(), row, column); }
+  uint8_t Char(uint16_t row, uint16_t column) {
+    return emu::CellCharacter(pc_.machine(), row, column);
+  }
+  uint8_t Attr(uint16_t row, uint16_t column) {
+    return emu::CellAttribute(pc_.machine(), row, column);
+  }
   CurrentMachine pc_;
 };
 
@@ -80,7 +84,9 @@ TEST_F(TextScreenTest, ClearScreenCoversTheStatusRow) {
 }
 
 TEST_F(TextScreenTest, ScrollMovesOnlyTheTextRows) {
-  for (uint16_t row = 0; row < 25; ++row) PutCell(CellOffset(row, 0, 80), static_cast<uint8_t>('a' + row), 0x1E);
+  for (uint16_t row = 0; row < 25; ++row) {
+    PutCell(CellOffset(row, 0, 80), static_cast<uint8_t>('a' + row), 0x1E);
+  }
   BiosScrollWindow(kScrollUp, 1, 0x1E, 24, 80);
   EXPECT_EQ(Char(0, 0), 'b');
   EXPECT_EQ(Char(22, 0), 'x');

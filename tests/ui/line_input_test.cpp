@@ -14,8 +14,12 @@ namespace {
 
 using testing_support::CurrentMachine;
 
-emu::KeyStroke Plain(char c) { return {static_cast<uint8_t>(c), 0}; }
-emu::KeyStroke Extended(uint8_t scan) { return {0, scan}; }
+emu::KeyStroke Plain(char c) {
+  return {static_cast<uint8_t>(c), 0};
+}
+emu::KeyStroke Extended(uint8_t scan) {
+  return {0, scan};
+}
 const emu::KeyStroke kEnter{0x0D, 0x1C};
 const emu::KeyStroke kEsc{0x1B, 0x01};
 const emu::KeyStroke kBackspace{0x08, 0x0E};
@@ -33,7 +37,8 @@ std::vector<emu::KeyStroke> Typed(const std::string& text) {
   return keys;
 }
 
-std::vector<emu::KeyStroke> Then(std::vector<emu::KeyStroke> a, const std::vector<emu::KeyStroke>& b) {
+std::vector<emu::KeyStroke> Then(std::vector<emu::KeyStroke> a,
+                                 const std::vector<emu::KeyStroke>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -73,15 +78,24 @@ TEST_F(LineInputTest, EditingKeys) {
       {"overwrite appends at the end", "ab", {kIns, kEnd, Plain('c'), kEnter}, "abc"},
       {"Backspace at 0 does nothing", "abc", {kBackspace, kLeft, kEnter}, "abc"},
       {"Backspace removes before the cursor", "abc", {kEnd, kBackspace, kEnter}, "ab"},
-      {"Right and Delete at the end do nothing", "abc", {kEnd, kRight, kDel, Plain('!'), kEnter}, "abc!"},
+      {"Right and Delete at the end do nothing",
+       "abc",
+       {kEnd, kRight, kDel, Plain('!'), kEnter},
+       "abc!"},
       {"Delete removes under the cursor", "abc", {kRight, kDel, kEnter}, "ac"},
       {"Home and End", "abc", {kEnd, Plain('1'), kHome, Plain('0'), kEnter}, "0abc1"},
       {"Ctrl+Del clears", "abc", {kRight, kCtrlDel, Plain('q'), kEnter}, "q"},
-      {"control codes and Tab never enter", "ab", {Plain('\t'), Plain('\x01'), Plain('\x7F'), kEnter}, "ab"},
+      {"control codes and Tab never enter",
+       "ab",
+       {Plain('\t'), Plain('\x01'), Plain('\x7F'), kEnter},
+       "ab"},
       {"bytes 80h and above are typed", "", {Plain('\xA5'), Plain('\x86'), kEnter}, "\xA5\x86"},
       {"other extended keys are ignored", "ab", {Extended(0x3B), Extended(0x48), kEnter}, "ab"},
       {"39 characters take no more in adding mode", full, {Plain('x'), kEnter}, full},
-      {"a full text can be overwritten", full, {kIns, Plain('x'), kEnd, Plain('y'), kEnter}, "x" + full.substr(1)},
+      {"a full text can be overwritten",
+       full,
+       {kIns, Plain('x'), kEnd, Plain('y'), kEnter},
+       "x" + full.substr(1)},
   };
   for (const EditCase& c : cases) {
     EXPECT_EQ(Edit(c.start, c.keys), 1) << c.name;
@@ -115,7 +129,9 @@ TEST_F(LineInputTest, BoxFieldAndCursor) {
     bool NextKey(emu::KeyStroke& key, bool) override {
       for (uint16_t row = 10; row <= 12; ++row) {
         std::string text;
-        for (uint16_t column = 17; column <= 60; ++column) text += static_cast<char>(emu::CellCharacter(*machine, row, column));
+        for (uint16_t column = 17; column <= 60; ++column) {
+          text += static_cast<char>(emu::CellCharacter(*machine, row, column));
+        }
         rows.push_back(text);
       }
       shape = emu::CursorShapeOf(*machine);
@@ -132,7 +148,10 @@ TEST_F(LineInputTest, BoxFieldAndCursor) {
   emu::SetCurrentMachine(nullptr);
   ASSERT_EQ(peek.rows.size(), 3u);
   EXPECT_EQ(peek.rows[0], " \xDA" + std::string(40, '\xC4') + "\xBF ");
-  EXPECT_EQ(peek.rows[1], " \xB3" "abc" + std::string(37, ' ') + "\xB3 ");
+  EXPECT_EQ(peek.rows[1],
+            " \xB3"
+            "abc" +
+                std::string(37, ' ') + "\xB3 ");
   EXPECT_EQ(peek.rows[2], " \xC0" + std::string(40, '\xC4') + "\xD9 ");
   // 1-based columns 19 to 60 are 0-based 18 to 59.
   EXPECT_EQ(emu::CellAttribute(machine, 11, 18), 0x5F);
