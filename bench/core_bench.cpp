@@ -172,8 +172,9 @@ void Search(benchmark::State& state, DocumentSource source) {
     hit = docview::SearchDocument(document->index, 0, document->file);
     benchmark::DoNotOptimize(hit);
   }
-  if (hit != document->lastTextLine)
+  if (hit != document->lastTextLine) {
     state.SkipWithError("the search did not stop at the last line");
+  }
   state.counters["lines"] =
       benchmark::Counter(static_cast<double>(hit + 1) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);

@@ -43,8 +43,9 @@ const std::vector<std::string>& Words() {
   static const std::vector<std::string> words = [] {
     std::vector<std::string> converted;
     converted.reserve(kWords.size());
-    for (std::string_view word : kWords)
+    for (std::string_view word : kWords) {
       converted.push_back(testing_support::Latin2(std::string(word)));
+    }
     return converted;
   }();
   return words;

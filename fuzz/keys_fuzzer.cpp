@@ -76,8 +76,9 @@ struct Font {
       emu::SetCurrentMachine(nullptr);
     }
     for (uint16_t code = 0x20; code < 0x100; ++code) {
-      if (code != 0x7F)
+      if (code != 0x7F) {
         drawn.insert(emu::GlyphCharacter(machine.adapter, static_cast<uint8_t>(code)));
+      }
     }
   }
   static emu::AdapterConfig Config(uint16_t height) {

@@ -82,12 +82,13 @@ void CheckConvert(const std::string& source, const std::string& target, const st
 
 void CheckOverstrike(const std::string& source, const std::vector<std::string>& sequences,
                      const std::string& input) {
-  const std::string text(input.c_str());  // what the function sees
+  const std::string text = input.substr(0, input.find('\0'));  // what the function sees
   // The contract: room for three more bytes than the text holds.
   std::vector<char> buffer(input.begin(), input.end());
   buffer.push_back('\0');
   buffer.insert(buffer.end(), 3, '\x55');
   std::vector<const char*> table;
+  table.reserve(sequences.size());
   for (const std::string& sequence : sequences) table.push_back(sequence.c_str());
   const std::string expected = ModelOverstrike(text, source, sequences);
   char* returned = docview::OverstrikeLetter(buffer.data(), source.c_str(), table.data());

@@ -4,11 +4,21 @@
 set -euo pipefail
 
 packages=(
+  # the build: compiler and generator; libpng for docview-sim's pictures;
+  # ncursesw (with the static libncursesw.a) for the terminal program
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libncurses-dev libpng-dev
-  tmux python3 clang clang-tidy cppcheck libclang-rt-14-dev
-  less
+  libpng-dev libncurses-dev
+  # the tests (GoogleTest; tmux drives the terminal program) and the
+  # benchmarks (Google Benchmark, which the build leaves out when missing;
+  # less is what bench/compare_less.py runs beside docview)
+  libgtest-dev libgmock-dev tmux
+  libbenchmark-dev less
+  # the checks: tools/lint.sh (clang-tidy, clang-format, cppcheck; git lists
+  # the files), the fuzz targets (clang with its sanitizer runtime), and the
+  # glyph tables' generator with the console fonts it reads; python3 also
+  # runs the benchmark comparison, the fuzz seed maker and the pictures
+  clang clang-tidy clang-format cppcheck libclang-rt-14-dev git
+  python3 console-setup-linux
 )
 
 missing=()

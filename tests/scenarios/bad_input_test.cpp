@@ -44,7 +44,7 @@ TEST(BadInput, Catalogue) {
        ""},
       {"a FIFO",
        [](const TempFile& f) {
-         const std::string fifo = f.directory() + "/fifo";
+         std::string fifo = f.directory() + "/fifo";
          mkfifo(fifo.c_str(), 0600);
          return fifo;
        },

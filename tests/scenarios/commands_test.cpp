@@ -293,8 +293,9 @@ TEST(Search, TheInputBoxEditsTheText) {
     const sim::Screen dialog =
         View("x\r\n", "F7 " + c.keys + " Enter F7 snap Esc Esc", {"/g"}).screens[0];
     std::string field;
-    for (uint16_t column = 19; column < 19 + 40; ++column)
+    for (uint16_t column = 19; column < 19 + 40; ++column) {
       field += static_cast<char>(dialog.CharacterAt(11, column));
+    }
     EXPECT_EQ(field, c.field + std::string(40 - c.field.size(), ' ')) << c.name;
   }
   // Esc keeps the old text.
@@ -319,8 +320,9 @@ const std::vector<std::string> kDialogRows = {
 int SelectedChoice(const sim::Screen& screen) {
   int selected = -1;
   for (int choice = 0; choice < 9; ++choice) {
-    if (Attrs(screen, static_cast<uint16_t>(9 + choice), 26, 29) == Repeat("0F", 29))
+    if (Attrs(screen, static_cast<uint16_t>(9 + choice), 26, 29) == Repeat("0F", 29)) {
       selected = choice;
+    }
   }
   return selected;
 }

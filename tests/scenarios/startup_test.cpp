@@ -196,14 +196,14 @@ TEST(Startup, RunsOutOfMemoryAtEachStep) {
   TempFile doc(text);
   const struct {
     uint32_t memory;
-    std::string output;
     bool screenTaken;
+    std::string output;
   } cases[] = {
-      {2047, "Brak pamieci !\n", false},  // counting
-      {4003, "Brak pamieci !\n", false},  // the index
-      {6051, "Brak pamieci !\n", false},  // building, beside the index
-      {6052, "Brak pamieci !\n", true},   // the viewer's page buffer, after shutdown
-      {4004 + 2944, "", true},
+      {2047, false, "Brak pamieci !\n"},  // counting
+      {4003, false, "Brak pamieci !\n"},  // the index
+      {6051, false, "Brak pamieci !\n"},  // building, beside the index
+      {6052, true, "Brak pamieci !\n"},   // the viewer's page buffer, after shutdown
+      {4004 + 2944, true, ""},
   };
   for (const auto& c : cases) {
     sim::SimOptions options = Options({doc.path()}, "Esc");

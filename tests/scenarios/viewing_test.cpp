@@ -24,8 +24,9 @@ using testing_support::View;
 // The character codes of a row, as hex, from `first` for `count` cells.
 std::string Chars(const sim::Screen& screen, uint16_t row, uint16_t first, uint16_t count) {
   std::vector<uint8_t> codes;
-  for (uint16_t column = first; column < first + count; ++column)
+  for (uint16_t column = first; column < first + count; ++column) {
     codes.push_back(screen.CharacterAt(row, column));
+  }
   return Hex(codes);
 }
 
@@ -121,16 +122,9 @@ std::string StatusTextHex() {
 
 TEST(Viewing, StatusLineCellByCell) {
   // 42 % into a Mazovia document shown in Latin 2, named doc.txt.
-  const sim::Screen screen = View(
-                                 Lines(100, LastLine::Open), "ShiftF4 " +
-                                                                 [] {
-                                                                   std::string keys;
-                                                                   for (int i = 0; i < 18; ++i)
-                                                                     keys += "Down ";
-                                                                   return keys;
-                                                                 }() +
-                                                                 "snap Esc")
-                                 .screens[0];
+  std::string keys = "ShiftF4 ";
+  for (int i = 0; i < 18; ++i) keys += "Down ";
+  const sim::Screen screen = View(Lines(100, LastLine::Open), keys + "snap Esc").screens[0];
   const std::string expected = Hex(std::string("  42")) + StatusTextHex() +
                                Hex(std::string("MAZ\x1A"
                                                "LAT\xB3 Plik: doc.txt")) +
@@ -159,9 +153,9 @@ TEST(Viewing, F4AndShiftF4StepTheStandards) {
   const sim::SimResult result = View(Lines(3, LastLine::Open), keys + " Esc");
   ASSERT_EQ(result.screens.size(), 16u);
   for (size_t i = 0; i < 16; ++i) {
-    const std::string display = names[i <= 8 ? i % 8 : 0];
-    const std::string document = names[i <= 8 ? 0 : (i - 8) % 7];
-    EXPECT_EQ(Chars(result.screens[i], 24, 51, 7), Hex(document + "\x1A" + display)) << i;
+    std::string standards = names[i <= 8 ? 0 : (i - 8) % 7];  // the document's, then the display's
+    standards.append("\x1A").append(names[i <= 8 ? i % 8 : 0]);
+    EXPECT_EQ(Chars(result.screens[i], 24, 51, 7), Hex(standards)) << i;
   }
 }
 

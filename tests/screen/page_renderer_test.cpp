@@ -44,8 +44,9 @@ TEST_F(PageRendererTest, HitMarkedOnceAndTabsInsideItStayText) {
   std::vector<char> page = Page(lines);
   DrawPage(page.data(), 0, 24, "doc", DrawRegion::FullPage);
   const uint8_t expected[] = {0x1E, 0x5F, 0x1E, 0x1E, 0x5F, 0x1E};  // x a (tab: 2 cells) b c
-  for (uint16_t column = 0; column < 6; ++column)
+  for (uint16_t column = 0; column < 6; ++column) {
     EXPECT_EQ(Attr(0, column), expected[column]) << column;
+  }
   EXPECT_EQ(Char(0, 4), 'b');
   EXPECT_EQ(state.searchHit, 0);
   EXPECT_EQ(state.searchFromTop, 0) << "the next search starts after the top line";

@@ -80,8 +80,9 @@ TEST_F(TextScreenTest, ClearScreenCoversTheStatusRow) {
 }
 
 TEST_F(TextScreenTest, ScrollMovesOnlyTheTextRows) {
-  for (uint16_t row = 0; row < 25; ++row)
+  for (uint16_t row = 0; row < 25; ++row) {
     PutCell(CellOffset(row, 0, 80), static_cast<uint8_t>('a' + row), 0x1E);
+  }
   BiosScrollWindow(kScrollUp, 1, 0x1E, 24, 80);
   EXPECT_EQ(Char(0, 0), 'b');
   EXPECT_EQ(Char(22, 0), 'x');

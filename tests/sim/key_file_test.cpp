@@ -14,6 +14,7 @@ namespace {
 bool Parse(const std::string& keyFile, std::string& error) {
   const std::vector<std::string> arguments = {"docview-sim", "--keys-file", keyFile};
   std::vector<const char*> argv;
+  argv.reserve(arguments.size());
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   sim::SimOptions options;
   return sim::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error);

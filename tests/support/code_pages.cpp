@@ -13,6 +13,7 @@ namespace {
 // convert.
 bool Convert(const std::string& in, const char* from, const char* to, std::string& out) {
   iconv_t converter = iconv_open(to, from);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's own failure value
   if (converter == reinterpret_cast<iconv_t>(-1)) return false;
   std::string source = in;
   out.assign(in.size() * 4 + 4, '\0');

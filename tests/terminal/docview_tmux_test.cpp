@@ -19,6 +19,7 @@ namespace {
 using terminal_testing::Latin2;
 using terminal_testing::RunProgram;
 using terminal_testing::ShellRun;
+using terminal_testing::TestPrinter;
 
 constexpr uint16_t kStatusRow = 24;
 constexpr int kTextRows = 24;
@@ -239,22 +240,13 @@ TEST(DocviewInTmux, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
   }
 }
 
-// The device of printer port `port` (0 for LPT1) of docview-printer-test,
-// emptied; each test uses a port of its own.
-std::string TestPrinter(int port) {
-  std::filesystem::create_directories(DOCVIEW_TEST_PRINTERS);
-  const std::string device = std::string(DOCVIEW_TEST_PRINTERS) + "/lp" + std::to_string(port);
-  std::filesystem::remove(device);
-  return device;
-}
-
 TEST(DocviewInTmux, PrintsTheBytesTheEmulatedPcPrints) {
   // A Latin 2 document printed in Mazovia (the digit 2 of the dialog).
   const std::string device = TestPrinter(0);
   terminal_testing::TempFolder folder;
   const std::string document =
       folder.Write("druk.txt", Document({"Łódź, zażółć gęślą jaźń.", "\tdrugi wiersz"}));
-  std::ofstream{device};  // a printer that takes every byte and reports nothing
+  std::ofstream(device).close();  // a printer that takes every byte and reports nothing
 
   const ShellRun run;
   run.Start(DOCVIEW_PRINTER_TEST_PATH, {"/lpt1", document});

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -97,6 +98,13 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output, std::s
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
+}
+
+std::string TestPrinter(int port) {
+  std::filesystem::create_directories(DOCVIEW_TEST_PRINTERS);
+  std::string device = std::string(DOCVIEW_TEST_PRINTERS) + "/lp" + std::to_string(port);
+  std::filesystem::remove(device);
+  return device;
 }
 
 TempFolder::TempFolder() {

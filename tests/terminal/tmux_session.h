@@ -32,6 +32,11 @@ class TempFolder {
   std::string path_;
 };
 
+// The device of printer port `port` (0 for LPT1) of docview-printer-test,
+// gone so that the test can make it what it needs; each test uses a port of
+// its own.
+std::string TestPrinter(int port);
+
 using testing_support::Latin2;
 using testing_support::ReadFile;
 

@@ -29,6 +29,7 @@ using terminal_testing::Latin2;
 using terminal_testing::RunProgram;
 using terminal_testing::ShellRun;
 using terminal_testing::TempFolder;
+using terminal_testing::TestPrinter;
 using terminal_testing::TmuxSession;
 
 constexpr uint16_t kStatusRow = 24;
@@ -288,13 +289,6 @@ TEST(DocviewInTmux, ASignalWhileTheDocumentIsReadEndsItAtOnce) {
     ASSERT_EQ(kill(pid, signal), 0);
     EXPECT_TRUE(run.WaitForExit(128 + signal, 2000)) << run.tmux().Screen();
   }
-}
-
-std::string TestPrinter(int port) {
-  std::filesystem::create_directories(DOCVIEW_TEST_PRINTERS);
-  const std::string device = std::string(DOCVIEW_TEST_PRINTERS) + "/lp" + std::to_string(port);
-  std::filesystem::remove(device);
-  return device;
 }
 
 // A printer that takes nothing more: the byte waits on the device, and Esc

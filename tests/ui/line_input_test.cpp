@@ -122,15 +122,16 @@ TEST_F(LineInputTest, EscLeavesTheTargetAlone) {
 TEST_F(LineInputTest, BoxFieldAndCursor) {
   // Read the screen while the dialog waits for its first key.
   struct Peek : testing_support::QuietFrontend {
-    emu::Machine* machine = nullptr;
+    emu::Machine* machine;  // set before the dialog runs
     std::vector<std::string> rows;
     pc::CursorShape shape = pc::CursorShape::Hidden;
     uint16_t cursorColumn = 0;
     bool NextKey(emu::KeyStroke& key, bool) override {
       for (uint16_t row = 10; row <= 12; ++row) {
         std::string text;
-        for (uint16_t column = 17; column <= 60; ++column)
+        for (uint16_t column = 17; column <= 60; ++column) {
           text += static_cast<char>(emu::CellCharacter(*machine, row, column));
+        }
         rows.push_back(text);
       }
       shape = emu::CursorShapeOf(*machine);

@@ -22,7 +22,9 @@ Drawn here, in the style of those fonts
     ⌐ is ¬ mirrored wherever a font lacks it.
 
 Usage
-  python3 tools/fontgen/fontgen.py [--fonts DIR] [--root DIR] [--preview DIR]
+  python3 tools/fontgen/fontgen.py [--check] [--fonts DIR] [--root DIR] [--preview DIR]
+    --check        write nothing; fail, naming the file, where a committed table
+                   is not what the generator writes (tools/lint.sh runs this)
     --fonts DIR    the console fonts (default /usr/share/consolefonts)
     --root DIR     the repository to write into (default: this file's)
     --preview DIR  also draw the Polish letters and the fonts as PNG pictures
@@ -73,6 +75,12 @@ FIXED_ROWS = {
 # are a row shorter under the accent, as the fonts draw É, Ñ and Ö; a letter
 # with an ogonek makes room for it the way the fonts make room for a
 # descender (raised a row at 14 lines, shortened at 8).
+# At 8 lines a capital under a two-row accent would be no taller than its
+# small letter, so Ć Ń Ó Ś keep six of the capital's seven rows under a
+# one-row accent set over an empty shoulder or notch, as the fonts draw Ö and
+# Ä. Ż and Ź have a bar where the accent would go, and a mark touching the bar
+# is lost in it: they keep the room the fonts give Ë and É, and are told from
+# ż and ź by the capital's full width and heavy beaks.
 POLISH = {
     16: """
        Ą        Ć        Ę        Ł        Ń        Ó
@@ -180,23 +188,23 @@ POLISH = {
 """,
     8: """
        Ą        Ć        Ę        Ł        Ń        Ó
-    ..###... ...##... #######. ####.... ...##... ...##...
-    .##.##.. ..##.... .##...#. .##.##.. ..##.... ..##....
-    ##...##. ..####.. .##.#... .####... ###..##. .#####..
-    #######. .##..##. .####... .###.... ####.##. ##...##.
+    ..###... .....##. #######. ####.... ...##... .....##.
+    .##.##.. ..###... .##...#. .##.##.. ##...##. ..###...
+    ##...##. .##.##.. .##.#... .####... ###..##. .##.##..
+    #######. ##...... .####... .###.... ####.##. ##...##.
     ##...##. ##...... .##...#. ###...#. ##.####. ##...##.
-    ##...##. .##..##. #######. .##..##. ##..###. ##...##.
-    ....##.. ..####.. ....##.. #######. ##...##. .#####..
+    ##...##. .##.##.. #######. .##..##. ##..###. .##.##..
+    ....##.. ..###... ....##.. #######. ##...##. ..###...
     .....##. ........ .....##. ........ ........ ........
 
        Ś        Ż        Ź        ą        ć        ę
-    ...##... ...##... ...##... ........ ....##.. ........
-    ..##.... ........ ..##.... ........ ...##... ........
-    .#####.. #######. #######. .####... .#####.. .#####..
-    ##...... #...##.. #...##.. ....##.. ##...##. ##...##.
-    .#####.. ...##... ...##... .#####.. ##...... #######.
-    .....##. ..##..#. ..##..#. ##..##.. ##...##. ##......
-    ######.. #######. #######. .###.##. .#####.. .#####..
+    .....##. ...##... ....##.. ........ ....##.. ........
+    ..###... ........ ...##... ........ ...##... ........
+    .##.##.. #######. #######. .####... .#####.. .#####..
+    .##..... ##..##.. ##..##.. ....##.. ##...##. ##...##.
+    ...###.. ..##.... ..##.... .#####.. ##...... #######.
+    .##.##.. .##..##. .##..##. ##..##.. ##...##. ##......
+    ..###... #######. #######. .###.##. .#####.. .#####..
     ........ ........ ........ ....##.. ........ ....##..
 
        ł        ń        ś        ż        ź
@@ -376,6 +384,38 @@ def CheckFonts(height, rom, letters):
             sys.exit("fontgen: %d-line %s lost its fixed rows" % (height, letter))
 
 
+# The base letter of each small letter.
+BASES = {"ą": "a", "ć": "c", "ę": "e", "ł": "l", "ń": "n", "ó": "o", "ś": "s", "ż": "z", "ź": "z"}
+
+
+def AccentEnd(small, base):
+    """The first row below a small letter's accent: the base letter's first
+    row, or the row after a blank row above it (a body raised to make room,
+    as the 14-line ó is)."""
+    top = next(row for row, bits in enumerate(base) if bits)
+    end = top
+    for row in range(next(row for row, bits in enumerate(small) if bits), top):
+        if not small[row]:
+            end = row + 1
+    return end
+
+
+def CheckCapitals(height, rom, letters, characters):
+    """Each capital is drawn as a capital, not as its small letter with the
+    accent moved: below the small letter's accent the two glyphs are more than
+    a pixel apart."""
+    def Glyph(letter):
+        return letters.get(letter) or rom[characters.index(ord(letter))]
+
+    for small, base in BASES.items():
+        capital = small.upper()
+        top = AccentEnd(Glyph(small), Glyph(base))
+        apart = sum(bin(one ^ other).count("1") for one, other in zip(Glyph(capital)[top:], Glyph(small)[top:]))
+        if apart <= 1:
+            sys.exit("fontgen: the %d-line %s is its small letter %s below the accent (%d pixel%s apart from row %d on): "
+                     "draw it as a capital" % (height, capital, small, apart, "" if apart == 1 else "s", top))
+
+
 def Rows(glyph):
     return ", ".join("0x%02X" % row for row in glyph)
 
@@ -398,7 +438,7 @@ SOURCE_NOTE = [
 ]
 
 
-def WriteFontsCpp(path, builtin, names):
+def FontsCpp(builtin, names):
     out = [GENERATED,
            "// Code page 437 glyphs from the VGA console fonts of Debian's console-setup-linux",
            "// (public domain), with the Polish letters at their Latin 2 codes drawn in the same",
@@ -415,10 +455,10 @@ def WriteFontsCpp(path, builtin, names):
         out += GlyphLines(builtin[height], names)
         out.append("});")
     out += ["// clang-format on", "", "}  // namespace docview", ""]
-    Write(path, out)
+    return out
 
 
-def WriteRomFontCpp(path, rom):
+def RomFontCpp(rom):
     out = [GENERATED] + SOURCE_NOTE + [
         '#include "platform/emulated/rom_font.h"',
         "",
@@ -440,10 +480,10 @@ def WriteRomFontCpp(path, rom):
     for height in HEIGHTS:
         out += ["    case %d:" % height, "      return kRom8x%d;" % height]
     out += ["    default:", "      return nullptr;", "  }", "}", "", "}  // namespace emu", ""]
-    Write(path, out)
+    return out
 
 
-def WriteLetterGlyphsCpp(path, letters):
+def LetterGlyphsCpp(letters):
     out = [GENERATED, "// The Polish letters of the viewer's built-in fonts; see the generator.",
            '#include "platform/emulated/letter_glyphs.h"',
            "",
@@ -466,13 +506,31 @@ def WriteLetterGlyphsCpp(path, letters):
     for height in HEIGHTS:
         out += ["    case %d:" % height, "      return kLetters8x%d;" % height]
     out += ["    default:", "      return nullptr;", "  }", "}", "", "}  // namespace emu", ""]
-    Write(path, out)
+    return out
 
 
 def Write(path, lines):
     with open(path, "w", encoding="utf-8", newline="\n") as file:
         file.write("\n".join(lines))
     print("wrote", path)
+
+
+def Differs(path, lines):
+    """Where the committed file is not `lines`: a message, or None."""
+    try:
+        with open(path, encoding="utf-8", newline="") as file:
+            committed = file.read()
+    except OSError as error:
+        return "cannot be read (%s)" % error.strerror
+    wanted = "\n".join(lines)
+    if committed == wanted:
+        return None
+    have = committed.split("\n")
+    for number, (one, other) in enumerate(zip(have, lines), 1):
+        if one != other:
+            return "differs from the generator's output at line %d" % number
+    return "differs from the generator's output in its length (%d lines, the generator writes %d)" % (
+        len(have), len(lines))
 
 
 def WritePng(path, width, height, pixels):
@@ -507,10 +565,13 @@ def Preview(path, lines_of_glyphs, height, scale=4):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description="Writes docview's glyph tables.")
+    parser.add_argument("--check", action="store_true")
     parser.add_argument("--fonts", default="/usr/share/consolefonts")
     parser.add_argument("--root", default=os.path.normpath(os.path.join(here, "..", "..")))
     parser.add_argument("--preview")
     options = parser.parse_args()
+    if not os.path.isdir(options.fonts):
+        sys.exit("fontgen: no console fonts in %s (Debian's console-setup-linux installs them)" % options.fonts)
 
     characters = CodePage437(options.root)
     rom, builtin, letters = {}, {}, {}
@@ -520,14 +581,30 @@ def main():
         if set(letters[height]) != set(POLISH_CODES):
             sys.exit("fontgen: the %d-line drawings are not the 17 letters" % height)
         CheckFonts(height, rom[height], letters[height])
+        CheckCapitals(height, rom[height], letters[height], characters)
         builtin[height] = [list(glyph) for glyph in rom[height]]
         for letter, code in POLISH_CODES.items():
             builtin[height][code] = letters[height][letter]
 
     names = {code: letter for letter, code in POLISH_CODES.items()}
-    WriteFontsCpp(os.path.join(options.root, "src/letters/fonts.cpp"), builtin, names)
-    WriteRomFontCpp(os.path.join(options.root, "src/platform/emulated/rom_font.cpp"), rom)
-    WriteLetterGlyphsCpp(os.path.join(options.root, "src/platform/emulated/letter_glyphs.cpp"), letters)
+    tables = {
+        "src/letters/fonts.cpp": FontsCpp(builtin, names),
+        "src/platform/emulated/rom_font.cpp": RomFontCpp(rom),
+        "src/platform/emulated/letter_glyphs.cpp": LetterGlyphsCpp(letters),
+    }
+    if options.check:
+        stale = False
+        for name, lines in tables.items():
+            problem = Differs(os.path.join(options.root, name), lines)
+            if problem:
+                print("fontgen: %s %s; run tools/fontgen/fontgen.py" % (name, problem), file=sys.stderr)
+                stale = True
+        if stale:
+            sys.exit(1)
+        print("fontgen: the glyph tables are what the generator writes")
+    else:
+        for name, lines in tables.items():
+            Write(os.path.join(options.root, name), lines)
 
     if options.preview:
         os.makedirs(options.preview, exist_ok=True)

@@ -8,6 +8,8 @@ namespace emu {
 
 namespace {
 
+// Sixteen codes a line, as code charts show them.
+// clang-format off
 constexpr std::array<char32_t, 256> kCodePage437 = {
     U'\u0020', U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022', U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',  // 00
     U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8', U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',  // 10
@@ -26,10 +28,13 @@ constexpr std::array<char32_t, 256> kCodePage437 = {
     U'\u03B1', U'\u00DF', U'\u0393', U'\u03C0', U'\u03A3', U'\u03C3', U'\u00B5', U'\u03C4', U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',  // E0
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248', U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',  // F0
 };
+// clang-format on
 static_assert(kCodePage437.size() == 256);
 
 }  // namespace
 
-char32_t Cp437Character(uint8_t code) { return kCodePage437[code]; }
+char32_t Cp437Character(uint8_t code) {
+  return kCodePage437[code];
+}
 
 }  // namespace emu
