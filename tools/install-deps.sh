@@ -9,6 +9,7 @@ packages=(
   libncurses-dev libpng-dev
   tmux python3 clang clang-tidy cppcheck libclang-rt-14-dev
   less
+  man-db dpkg-dev lintian
 )
 
 missing=()
