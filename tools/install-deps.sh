@@ -19,6 +19,8 @@ packages=(
   # runs the benchmark comparison, the fuzz seed maker and the pictures
   clang clang-tidy clang-format cppcheck libclang-rt-14-dev git
   python3 console-setup-linux
+  # the packaging tests: the manual pages, the Debian package and its checks
+  man-db dpkg-dev lintian
 )
 
 missing=()
