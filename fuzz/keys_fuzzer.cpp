@@ -39,9 +39,10 @@ namespace {
 
 using fuzz_support::Bytes;
 
+// Every type docview takes (it refuses one that cannot place the cursor).
 constexpr const char* kTerminalTypes[] = {
     "xterm-256color",        "xterm", "screen", "tmux-256color", "linux", "vt220",
-    "rxvt-unicode-256color", "ansi",  "dumb",
+    "rxvt-unicode-256color", "ansi",
 };
 constexpr size_t kTerminalTypeCount = sizeof kTerminalTypes / sizeof kTerminalTypes[0];
 constexpr size_t kMostBytes = 1024;  // well inside what a pty holds unread

@@ -49,7 +49,7 @@ def lines(document, columns=80, rows=24, start=0, limit=0, repeat=0, reads=((0, 
 
 # keys_fuzzer.cpp: terminal types and fonts by their index there.
 TERMINALS = ["xterm-256color", "xterm", "screen", "tmux-256color", "linux", "vt220",
-             "rxvt-unicode-256color", "ansi", "dumb"]
+             "rxvt-unicode-256color", "ansi"]
 FONTS = ["rom16", "built-in16", "rom14", "built-in14", "rom8", "built-in8"]
 
 
