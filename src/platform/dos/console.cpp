@@ -1,0 +1,258 @@
+// The console library on the real BIOS, in the manner of the classic DOS
+// compilers' console units: direct video output at the BIOS cursor, keys
+// through int 16h with one key of push-back, and pauses through int 15h.
+#include "platform/dos/console.h"
+
+#include "platform/dos/dos_services.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint16_t kBiosData = 0x0040;
+constexpr uint16_t kVideoMode = 0x49;
+constexpr uint16_t kColumns = 0x4A;
+constexpr uint16_t kCursorPosition = 0x50;  // page 0: column, then row
+constexpr uint16_t kRowsMinusOne = 0x84;
+constexpr uint16_t kKeyboardFlags3 = 0x96;  // bit 4: an enhanced keyboard
+constexpr uint16_t kTickCount = 0x6C;
+constexpr uint8_t kEnhancedKeyboard = 0x10;
+constexpr uint8_t kMonoMode = 7;
+constexpr uint8_t kGreyKeyPrefix = 0xE0;
+constexpr uint16_t kLongestWaitStepMs = 50;
+
+struct Console {
+  uint8_t attribute = 0x07;
+  int16_t ungotKey = -1;     // the key pushed back, or -1
+  int16_t pendingScan = -1;  // scan code owed after a 0 byte, or -1
+  uint16_t rows = 25;
+  bool enhancedKeyboard = false;
+  bool waitService = true;  // int 15h AH=86h answers
+};
+
+Console console;
+
+struct Video {
+  uint32_t ax;
+  uint32_t bx;
+  uint32_t cx;
+  uint32_t dx;
+};
+
+// int 10h for the console's own calls, which use neither ES nor BP.
+void VideoBios(Video& call) {
+  asm volatile(
+      "pushl %%ebp\n\t"
+      "pushl %%esi\n\t"
+      "pushl %%edi\n\t"
+      "pushw %%es\n\t"
+      "int $0x10\n\t"
+      "popw %%es\n\t"
+      "popl %%edi\n\t"
+      "popl %%esi\n\t"
+      "popl %%ebp"
+      : "+a"(call.ax), "+b"(call.bx), "+c"(call.cx), "+d"(call.dx)
+      :
+      : "memory", "cc");
+}
+
+uint8_t ModeNow() {
+  return PeekByte(kBiosData, kVideoMode);
+}
+
+uint16_t Columns() {
+  return PeekByte(kBiosData, kColumns);
+}
+
+uint16_t TextSegment() {
+  return ModeNow() == kMonoMode ? 0xB000 : 0xB800;
+}
+
+void SetCursor(uint16_t row, uint16_t column) {
+  Video call = {0x0200, 0, 0, uint32_t{MakeWord(static_cast<uint8_t>(row),
+                                                 static_cast<uint8_t>(column))}};
+  VideoBios(call);
+}
+
+void ScrollUpOneRow() {
+  Video call = {0x0601, uint32_t{MakeWord(console.attribute, 0)}, 0,
+                uint32_t{MakeWord(static_cast<uint8_t>(console.rows - 1),
+                                  static_cast<uint8_t>(Columns() - 1))}};
+  VideoBios(call);
+}
+
+// int 16h: AH in, AX out; `ready` reports a clear zero flag (a key waiting).
+uint16_t KeyboardBios(uint8_t function, bool& ready) {
+  uint32_t ax = uint32_t{function} << 8;
+  bool empty = false;
+  asm volatile("int $0x16" : "+a"(ax), "=@ccz"(empty) : : "memory");
+  ready = !empty;
+  return static_cast<uint16_t>(ax);
+}
+
+// A keystroke as the classic compilers give it: a grey key's E0h (from the
+// enhanced functions) counts as the 00h of an extended key.
+uint8_t CharacterOf(uint16_t keystroke) {
+  const uint8_t character = LowByte(keystroke);
+  if (character == kGreyKeyPrefix && HighByte(keystroke) != 0) return 0;
+  return character;
+}
+
+// int 15h AH=86h: waits `microseconds` (below 10000h, so CX stays 0: DOSBox's
+// handler also copies CX*2 bytes of memory). False if the BIOS has no wait.
+bool BiosWait(uint16_t microseconds) {
+  uint32_t ax = 0x8600;
+  bool failed = false;
+  asm volatile("int $0x15"
+               : "+a"(ax), "=@ccc"(failed)
+               : "c"(0u), "d"(uint32_t{microseconds})
+               : "memory");
+  return !failed;
+}
+
+uint16_t Ticks() {
+  return dos::PeekWordAt(kBiosData, kTickCount);
+}
+
+// The timer ticks at 18.2 Hz; a wait never ends early but by up to a tick
+// late. The word's wrap is harmless; the reset at midnight ends a wait early.
+void WaitTicks(uint16_t milliseconds) {
+  const uint32_t ticks = (uint32_t{milliseconds} * 182u + 9999u) / 10000u;
+  const uint16_t start = Ticks();
+  while (static_cast<uint16_t>(Ticks() - start) < ticks) {
+  }
+}
+
+}  // namespace
+
+void SetCursorShape(CursorShape shape) {
+  const bool mono = ModeNow() == kMonoMode;
+  uint16_t type = 0x2000;
+  if (shape == CursorShape::Underline) type = mono ? 0x0B0C : 0x0607;
+  if (shape == CursorShape::Block) type = mono ? 0x000C : 0x0007;
+  Video call = {0x0100, 0, type, 0};
+  VideoBios(call);
+}
+
+uint8_t TextAttribute() {
+  return console.attribute;
+}
+
+void SetTextAttribute(uint8_t attribute) {
+  console.attribute = attribute;
+}
+
+void SetTextBackground(uint8_t colour) {
+  console.attribute = static_cast<uint8_t>((console.attribute & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void SetTextColour(uint8_t colour) {
+  console.attribute = static_cast<uint8_t>((console.attribute & 0x70) | (colour & 0x8F));
+}
+
+void GotoXY(int16_t column, int16_t row) {
+  if (column < 1 || row < 1 || column > Columns() || row > console.rows) return;
+  SetCursor(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1));
+}
+
+void PutString(const char* text) {
+  const uint16_t columns = Columns();
+  const uint16_t segment = TextSegment();
+  const uint16_t cursor = dos::PeekWordAt(kBiosData, kCursorPosition);
+  uint16_t row = HighByte(cursor);
+  uint16_t column = LowByte(cursor);
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto character = static_cast<uint8_t>(*p);
+    switch (character) {
+      case '\a':
+        break;
+      case '\b':
+        if (column > 0) --column;
+        break;
+      case '\r':
+        column = 0;
+        break;
+      case '\n':
+        ++row;
+        break;
+      default:
+        PokeWord(segment, static_cast<uint16_t>((row * columns + column) * 2),
+                 MakeWord(console.attribute, character));
+        ++column;
+        break;
+    }
+    if (column >= columns) {
+      column = 0;
+      ++row;
+    }
+    if (row >= console.rows) {
+      ScrollUpOneRow();
+      row = static_cast<uint16_t>(console.rows - 1);
+    }
+  }
+  SetCursor(row, column);
+}
+
+uint8_t ReadKey() {
+  if (console.ungotKey >= 0) {
+    const auto key = static_cast<uint8_t>(console.ungotKey);
+    console.ungotKey = -1;
+    return key;
+  }
+  if (console.pendingScan >= 0) {
+    const auto scan = static_cast<uint8_t>(console.pendingScan);
+    console.pendingScan = -1;
+    return scan;
+  }
+  bool ready = false;
+  const uint16_t keystroke = KeyboardBios(console.enhancedKeyboard ? 0x10 : 0x00, ready);
+  const uint8_t character = CharacterOf(keystroke);
+  if (character == 0) console.pendingScan = HighByte(keystroke);
+  return character;
+}
+
+bool KeyPressed() {
+  if (console.ungotKey >= 0 || console.pendingScan >= 0) return true;
+  bool ready = false;
+  KeyboardBios(console.enhancedKeyboard ? 0x11 : 0x01, ready);
+  return ready;
+}
+
+void UngetKey(uint8_t key) {
+  console.ungotKey = key;
+}
+
+void Delay(uint16_t milliseconds) {
+  while (milliseconds > 0 && console.waitService) {
+    const uint16_t step = milliseconds < kLongestWaitStepMs ? milliseconds : kLongestWaitStepMs;
+    if (!BiosWait(static_cast<uint16_t>(step * 1000u))) {
+      console.waitService = false;  // the BIOS has no wait: count ticks from now on
+      break;
+    }
+    milliseconds = static_cast<uint16_t>(milliseconds - step);
+  }
+  if (milliseconds > 0) WaitTicks(milliseconds);
+}
+
+}  // namespace pc
+
+namespace dos {
+
+void StartConsole() {
+  // The start attribute is that of the cell under the cursor (function 08h),
+  // as the classic console libraries take it.
+  pc::Video call = {0x0800, 0, 0, 0};
+  pc::VideoBios(call);
+  pc::console.attribute = pc::HighByte(static_cast<uint16_t>(call.ax));
+  // Only an EGA or later answers function 12h BL=10h and keeps the number of
+  // rows in the BIOS data area; the others always have 25.
+  pc::Video ega = {0x1200, 0x0010, 0, 0};
+  pc::VideoBios(ega);
+  if ((ega.bx & 0xFFu) != 0x10) {
+    pc::console.rows = static_cast<uint16_t>(pc::PeekByte(pc::kBiosData, pc::kRowsMinusOne) + 1);
+  }
+  pc::console.enhancedKeyboard = (pc::PeekByte(pc::kBiosData, pc::kKeyboardFlags3) & pc::kEnhancedKeyboard) != 0;
+}
+
+}  // namespace dos

@@ -1,0 +1,76 @@
+/* DOCVIEW.EXE, small model: the MZ header, the code segment and the data
+   segment (DS = SS = ES) with .data, .bss, the heap and the stack. No
+   relocations: DOS sets CS and SS from the header, the start-up code DS and
+   ES. A segment that outgrows 64 KiB, or a static initialiser, fails the
+   link. */
+OUTPUT_FORMAT(binary)
+OUTPUT_ARCH(i386)
+ENTRY(dos_start)
+
+HEAP_BYTES = 24 * 1024;
+STACK_BYTES = 4 * 1024;
+
+SECTIONS
+{
+  .header 0 : AT(0)
+  {
+    SHORT(0x5A4D)                            /* "MZ" */
+    SHORT(__file_bytes % 512)                /* bytes in the last page, 0: full */
+    SHORT((__file_bytes + 511) / 512)        /* pages of the file */
+    SHORT(0)                                 /* relocations */
+    SHORT(2)                                 /* header paragraphs */
+    SHORT(__extra_paragraphs)                /* extra memory needed... */
+    SHORT(__extra_paragraphs)                /* ...and no more, or DOS gives all */
+    SHORT(__code_bytes / 16)                 /* SS, from the load segment */
+    SHORT(__stack_top)                       /* SP */
+    SHORT(0)                                 /* checksum */
+    SHORT(dos_start)                         /* IP */
+    SHORT(0)                                 /* CS, from the load segment */
+    SHORT(0x1C)                              /* relocation table */
+    SHORT(0)                                 /* overlay */
+    . = 32;
+  }
+
+  .text 0 : AT(32)
+  {
+    KEEP(*(.text.start))
+    *(.text .text.*)
+    . = ALIGN(16);
+  }
+  __code_bytes = SIZEOF(.text);
+
+  .data 0 : AT(32 + __code_bytes)
+  {
+    /* Nothing lives at offset 0, which is the null pointer. */
+    LONG(0) LONG(0)
+    *(.rodata .rodata.*)
+    *(.data .data.*)
+    . = ALIGN(2);
+  }
+  __data_bytes = SIZEOF(.data);
+  __file_bytes = 32 + __code_bytes + __data_bytes;
+
+  .bss __data_bytes (NOLOAD) :
+  {
+    __bss_start = .;
+    *(.bss .bss.*)
+    *(COMMON)
+    . = ALIGN(2);
+    __bss_end = .;
+  }
+  __heap_start = __bss_end;
+  __heap_end = __heap_start + HEAP_BYTES;
+  __stack_top = __heap_end + STACK_BYTES;
+  __extra_paragraphs = (__stack_top - __data_bytes + 15) / 16;
+
+  .static_initialisers (NOLOAD) :
+  {
+    *(.init_array .init_array.* .ctors .ctors.* .fini_array .fini_array.* .dtors .dtors.*)
+  }
+
+  /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.debug*) }
+}
+
+ASSERT(SIZEOF(.static_initialisers) == 0, "a static initialiser: DOCVIEW.EXE has no code to run it")
+ASSERT(__code_bytes <= 0x10000, "the code segment is over 64 KiB")
+ASSERT(__stack_top <= 0x10000, "the data segment (data, heap and stack) is over 64 KiB")
