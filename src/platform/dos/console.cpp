@@ -4,6 +4,7 @@
 #include "platform/dos/console.h"
 
 #include "platform/dos/dos_services.h"
+#include "platform/dos/far_memory.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -112,7 +113,7 @@ bool BiosWait(uint16_t microseconds) {
 }
 
 uint16_t Ticks() {
-  return dos::PeekWordAt(kBiosData, kTickCount);
+  return dos::FarPeekWord(kBiosData, kTickCount);
 }
 
 // The timer ticks at 18.2 Hz; a wait never ends early but by up to a tick
@@ -159,7 +160,7 @@ void GotoXY(int16_t column, int16_t row) {
 void PutString(const char* text) {
   const uint16_t columns = Columns();
   const uint16_t segment = TextSegment();
-  const uint16_t cursor = dos::PeekWordAt(kBiosData, kCursorPosition);
+  const uint16_t cursor = dos::FarPeekWord(kBiosData, kCursorPosition);
   uint16_t row = HighByte(cursor);
   uint16_t column = LowByte(cursor);
   for (const char* p = text; *p != '\0'; ++p) {

@@ -4,16 +4,14 @@ namespace dos {
 
 namespace {
 
-struct Call {
-  uint32_t ax = 0;
-  uint32_t bx = 0;
-  uint32_t cx = 0;
-  uint32_t dx = 0;
-};
 
-// int 21h with AX BX CX DX; true when DOS left the carry clear. DOS keeps
-// every other register of the calls used here.
-bool Int21(Call& call) {
+uint16_t Low16(uint32_t value) {
+  return static_cast<uint16_t>(value & 0xFFFFu);
+}
+
+}  // namespace
+
+bool CallDos(DosCall& call) {
   bool carry = false;
   asm volatile("int $0x21"
                : "+a"(call.ax), "+b"(call.bx), "+c"(call.cx), "+d"(call.dx), "=@ccc"(carry)
@@ -22,73 +20,67 @@ bool Int21(Call& call) {
   return !carry;
 }
 
-uint16_t Low16(uint32_t value) {
-  return static_cast<uint16_t>(value & 0xFFFFu);
-}
-
-}  // namespace
-
 bool OpenForReading(const char* path, uint16_t& handle) {
-  Call call;
+  DosCall call;
   call.ax = 0x3D00;  // open, read only, compatibility sharing
   call.dx = Offset(path);
-  if (!Int21(call)) return false;
+  if (!CallDos(call)) return false;
   handle = Low16(call.ax);
   return true;
 }
 
 bool Close(uint16_t handle) {
-  Call call;
+  DosCall call;
   call.ax = 0x3E00;
   call.bx = handle;
-  return Int21(call);
+  return CallDos(call);
 }
 
 bool Read(uint16_t handle, void* to, uint16_t count, uint16_t& got) {
-  Call call;
+  DosCall call;
   call.ax = 0x3F00;
   call.bx = handle;
   call.cx = count;
   call.dx = Offset(to);
   got = 0;
-  if (!Int21(call)) return false;
+  if (!CallDos(call)) return false;
   got = Low16(call.ax);
   return true;
 }
 
 bool Write(uint16_t handle, const void* from, uint16_t count) {
-  Call call;
+  DosCall call;
   call.ax = 0x4000;
   call.bx = handle;
   call.cx = count;
   call.dx = Offset(from);
-  return Int21(call) && Low16(call.ax) == count;
+  return CallDos(call) && Low16(call.ax) == count;
 }
 
 bool Seek(uint16_t handle, int32_t offset, uint8_t whence, uint32_t& position) {
-  Call call;
+  DosCall call;
   call.ax = 0x4200u | whence;
   call.bx = handle;
   const auto bits = static_cast<uint32_t>(offset);
   call.cx = bits >> 16;
   call.dx = bits & 0xFFFFu;
-  if (!Int21(call)) return false;
+  if (!CallDos(call)) return false;
   position = (uint32_t{Low16(call.dx)} << 16) | Low16(call.ax);
   return true;
 }
 
 bool IsDevice(uint16_t handle) {
-  Call call;
+  DosCall call;
   call.ax = 0x4400;  // IOCTL: get device information
   call.bx = handle;
-  return Int21(call) && (call.dx & 0x80u) != 0;
+  return CallDos(call) && (call.dx & 0x80u) != 0;
 }
 
 bool AllocateParagraphs(uint16_t paragraphs, uint16_t& segment) {
-  Call call;
+  DosCall call;
   call.ax = 0x4800;
   call.bx = paragraphs;
-  if (!Int21(call)) return false;
+  if (!CallDos(call)) return false;
   segment = Low16(call.ax);
   return true;
 }
@@ -141,17 +133,6 @@ void SetVector(uint8_t number, FarPointer handler) {
 void Exit(uint8_t status) {
   asm volatile("int $0x21" : : "a"(0x4C00u | status) : "memory");
   __builtin_unreachable();
-}
-
-uint16_t PeekWordAt(uint16_t segment, uint16_t offset) {
-  uint32_t value = 0;
-  asm volatile(
-      "movw %w1, %%fs\n\t"
-      "movzwl %%fs:(%2), %0"
-      : "=r"(value)
-      : "r"(uint32_t{segment}), "r"(uint32_t{offset})
-      : "memory");
-  return Low16(value);
 }
 
 }  // namespace dos

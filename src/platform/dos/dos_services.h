@@ -16,6 +16,16 @@ inline uint16_t Offset(const void* pointer) {
   return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
+// int 21h with AX BX CX DX in and out; true when DOS left the carry clear.
+// DOS keeps every other register of the calls made this way.
+struct DosCall {
+  uint32_t ax = 0;
+  uint32_t bx = 0;
+  uint32_t cx = 0;
+  uint32_t dx = 0;
+};
+bool CallDos(DosCall& call);
+
 // Each returns false when DOS reports an error (carry set).
 bool OpenForReading(const char* path, uint16_t& handle);
 bool Close(uint16_t handle);
@@ -33,8 +43,5 @@ void SetVector(uint8_t number, FarPointer handler);
 
 // The program segment prefix, saved by the start-up code.
 extern "C" uint16_t dos_psp_segment;
-
-// A word of memory at segment:offset, through FS.
-uint16_t PeekWordAt(uint16_t segment, uint16_t offset);
 
 }  // namespace dos

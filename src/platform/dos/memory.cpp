@@ -1,9 +1,8 @@
-// Segmented memory, the heap and far blocks of pc.h on a real PC. Far memory
-// is reached through FS, which the compiler never uses, with 16-bit offsets
-// only: a real 386 faults on a real-mode offset past FFFFh.
+// Segmented memory, the heap and far blocks of pc.h on a real PC.
 #include <cstdlib>
 
 #include "platform/dos/dos_services.h"
+#include "platform/dos/far_memory.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -23,39 +22,22 @@ uint16_t EntrySegment(const FarBlock* block, uint16_t index) {
   return static_cast<uint16_t>(block->segment + index / kEntriesPerParagraph);
 }
 
-uint32_t EntryOffset(uint16_t index) {
-  return (index % kEntriesPerParagraph) * 4u;
+uint16_t EntryOffset(uint16_t index) {
+  return static_cast<uint16_t>((index % kEntriesPerParagraph) * 4u);
 }
 
 }  // namespace
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
-  uint32_t value = 0;
-  asm volatile(
-      "movw %w1, %%fs\n\t"
-      "movzbl %%fs:(%2), %0"
-      : "=r"(value)
-      : "r"(uint32_t{segment}), "r"(uint32_t{offset})
-      : "memory");
-  return static_cast<uint8_t>(value);
+  return dos::FarPeekByte(segment, offset);
 }
 
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
-  asm volatile(
-      "movw %w0, %%fs\n\t"
-      "movb %b2, %%fs:(%1)"
-      :
-      : "r"(uint32_t{segment}), "r"(uint32_t{offset}), "q"(uint32_t{value})
-      : "memory");
+  dos::FarPokeByte(segment, offset, value);
 }
 
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-  asm volatile(
-      "movw %w0, %%fs\n\t"
-      "movw %w2, %%fs:(%1)"
-      :
-      : "r"(uint32_t{segment}), "r"(uint32_t{offset}), "r"(uint32_t{value})
-      : "memory");
+  dos::FarPokeWord(segment, offset, value);
 }
 
 void* AllocateZeroed(uint16_t bytes) {
@@ -81,7 +63,7 @@ FarBlock* FarAllocateEntries(uint16_t entries) {
   block->entries = entries;
   for (uint16_t i = 0; i < paragraphs; ++i) {
     for (uint16_t word = 0; word < 16; word = static_cast<uint16_t>(word + 2)) {
-      PokeWord(static_cast<uint16_t>(segment + i), word, 0);
+      dos::FarPokeWord(static_cast<uint16_t>(segment + i), word, 0);
     }
   }
   return block;
@@ -95,24 +77,12 @@ void FarRelease(FarBlock* block) {
 
 uint32_t FarReadEntry(const FarBlock* block, uint16_t index) {
   if (index >= block->entries) Fault("far block read past its end");
-  uint32_t value = 0;
-  asm volatile(
-      "movw %w1, %%fs\n\t"
-      "movl %%fs:(%2), %0"
-      : "=r"(value)
-      : "r"(uint32_t{EntrySegment(block, index)}), "r"(EntryOffset(index))
-      : "memory");
-  return value;
+  return dos::FarPeekLong(EntrySegment(block, index), EntryOffset(index));
 }
 
 void FarWriteEntry(FarBlock* block, uint16_t index, uint32_t value) {
   if (index >= block->entries) Fault("far block write past its end");
-  asm volatile(
-      "movw %w0, %%fs\n\t"
-      "movl %2, %%fs:(%1)"
-      :
-      : "r"(uint32_t{EntrySegment(block, index)}), "r"(EntryOffset(index)), "r"(value)
-      : "memory");
+  dos::FarPokeLong(EntrySegment(block, index), EntryOffset(index), value);
 }
 
 }  // namespace pc

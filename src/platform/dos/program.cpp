@@ -6,6 +6,7 @@
 
 #include "platform/dos/break_guard.h"
 #include "platform/dos/dos_services.h"
+#include "platform/dos/far_memory.h"
 #include "platform/dos/libc/stdio.h"
 #include "platform/pc.h"
 
@@ -32,7 +33,7 @@ bool IsBlank(char c) {
 // string, then comes a word (the count of strings that follow, 1), then the
 // program's full path.
 void FindOwnPath() {
-  const uint16_t environment = PeekWordAt(dos_psp_segment, kEnvironmentSegment);
+  const uint16_t environment = FarPeekWord(dos_psp_segment, kEnvironmentSegment);
   uint16_t at = 0;
   while (pc::PeekByte(environment, at) != 0) {
     while (pc::PeekByte(environment, at) != 0) ++at;

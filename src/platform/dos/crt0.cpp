@@ -1,12 +1,9 @@
-// The program's entry. DOS starts an .EXE with DS = ES = the PSP and SS:SP
+// The start-up code of every program of this build (docview and its test
+// runner); each defines DosMain. DOS starts an .EXE with DS = ES = the PSP and SS:SP
 // from the header (SS is the data segment, see dos.ld). The first bytes run
 // on any 8086 and refuse a CPU older than the 386, because everything after
 // them is 32-bit code under operand-size prefixes.
-#include "app/startup.h"
-#include "platform/dos/break_guard.h"
-#include "platform/dos/console.h"
 #include "platform/dos/dos_services.h"
-#include "platform/dos/program.h"
 
 extern "C" {
 
@@ -87,12 +84,3 @@ dos_fail_critical:
   .code16gcc
   .previous
 )");
-
-void DosMain() {
-  const char** argv = nullptr;
-  const int argc = dos::SplitArguments(argv);
-  dos::StartConsole();
-  dos::InstallBreakHandlers();
-  const int status = docview::DocviewMain(argc, argv);
-  dos::EndProgram(static_cast<uint8_t>(status));
-}

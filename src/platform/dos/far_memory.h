@@ -1,0 +1,70 @@
+// Bytes, words and double words anywhere in the first megabyte, through FS:
+// the compiler never uses FS, so loading it here disturbs nothing. Offsets
+// are 16-bit: a real 386 faults on a real-mode offset past FFFFh.
+#pragma once
+
+#include <cstdint>
+
+namespace dos {
+
+inline uint8_t FarPeekByte(uint16_t segment, uint16_t offset) {
+  uint32_t value = 0;
+  asm volatile(
+      "movw %w1, %%fs\n\t"
+      "movzbl %%fs:(%2), %0"
+      : "=r"(value)
+      : "r"(uint32_t{segment}), "r"(uint32_t{offset})
+      : "memory");
+  return static_cast<uint8_t>(value);
+}
+
+inline uint16_t FarPeekWord(uint16_t segment, uint16_t offset) {
+  uint32_t value = 0;
+  asm volatile(
+      "movw %w1, %%fs\n\t"
+      "movzwl %%fs:(%2), %0"
+      : "=r"(value)
+      : "r"(uint32_t{segment}), "r"(uint32_t{offset})
+      : "memory");
+  return static_cast<uint16_t>(value);
+}
+
+inline uint32_t FarPeekLong(uint16_t segment, uint16_t offset) {
+  uint32_t value = 0;
+  asm volatile(
+      "movw %w1, %%fs\n\t"
+      "movl %%fs:(%2), %0"
+      : "=r"(value)
+      : "r"(uint32_t{segment}), "r"(uint32_t{offset})
+      : "memory");
+  return value;
+}
+
+inline void FarPokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  asm volatile(
+      "movw %w0, %%fs\n\t"
+      "movb %b2, %%fs:(%1)"
+      :
+      : "r"(uint32_t{segment}), "r"(uint32_t{offset}), "q"(uint32_t{value})
+      : "memory");
+}
+
+inline void FarPokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  asm volatile(
+      "movw %w0, %%fs\n\t"
+      "movw %w2, %%fs:(%1)"
+      :
+      : "r"(uint32_t{segment}), "r"(uint32_t{offset}), "r"(uint32_t{value})
+      : "memory");
+}
+
+inline void FarPokeLong(uint16_t segment, uint16_t offset, uint32_t value) {
+  asm volatile(
+      "movw %w0, %%fs\n\t"
+      "movl %2, %%fs:(%1)"
+      :
+      : "r"(uint32_t{segment}), "r"(uint32_t{offset}), "r"(value)
+      : "memory");
+}
+
+}  // namespace dos

@@ -1,0 +1,134 @@
+#include "results.h"
+
+#include "platform/dos/dos_services.h"
+#include "platform/dos/far_memory.h"
+
+namespace runner {
+
+namespace {
+
+constexpr uint16_t kBiosData = 0x40;
+constexpr uint16_t kBufferBytes = 4096;
+
+struct Output {
+  uint16_t handle = 0;
+  bool open = false;
+  uint8_t buffer[kBufferBytes] = {};
+  uint16_t used = 0;
+};
+
+Output results;
+Output printer;
+bool egaOrLater = false;
+
+bool Create(const char* path, uint16_t& handle) {
+  dos::DosCall call;
+  call.ax = 0x3C00;
+  call.dx = dos::Offset(path);
+  if (!dos::CallDos(call)) return false;
+  handle = static_cast<uint16_t>(call.ax);
+  return true;
+}
+
+void Flush(Output& out) {
+  if (!out.open || out.used == 0) return;
+  OwnProcess own;
+  dos::Write(out.handle, out.buffer, out.used);
+  out.used = 0;
+}
+
+void Put(Output& out, uint8_t byte) {
+  if (out.used == kBufferBytes) Flush(out);
+  out.buffer[out.used++] = byte;
+}
+
+void PutWord(Output& out, uint16_t word) {
+  Put(out, static_cast<uint8_t>(word & 0xFF));
+  Put(out, static_cast<uint8_t>(word >> 8));
+}
+
+void Close(Output& out) {
+  if (!out.open) return;
+  Flush(out);
+  OwnProcess own;
+  dos::Close(out.handle);
+  out.open = false;
+}
+
+uint16_t CurrentPsp() {
+  dos::DosCall call;
+  call.ax = 0x5100;
+  dos::CallDos(call);
+  return static_cast<uint16_t>(call.bx);
+}
+
+void SetPsp(uint16_t psp) {
+  dos::DosCall call;
+  call.ax = 0x5000;
+  call.bx = psp;
+  dos::CallDos(call);
+}
+
+}  // namespace
+
+OwnProcess::OwnProcess() : previous(CurrentPsp()) {
+  if (previous != dos::dos_psp_segment) SetPsp(dos::dos_psp_segment);
+}
+
+OwnProcess::~OwnProcess() {
+  if (previous != dos::dos_psp_segment) SetPsp(previous);
+}
+
+void NoteAdapter() {
+  uint32_t bx = 0x0010;
+  uint32_t ax = 0x1200;
+  asm volatile(
+      "pushl %%ebp\n\t"
+      "int $0x10\n\t"
+      "popl %%ebp"
+      : "+a"(ax), "+b"(bx)
+      :
+      : "ecx", "edx", "esi", "edi", "memory", "cc");
+  egaOrLater = (bx & 0xFF) != 0x10;
+}
+
+bool OpenResults(const char* resultsPath, const char* printerPath) {
+  results.used = 0;
+  printer.used = 0;
+  results.open = Create(resultsPath, results.handle);
+  printer.open = Create(printerPath, printer.handle);
+  return results.open && printer.open;
+}
+
+void CloseResults() {
+  Put(results, 'E');
+  Close(results);
+  Close(printer);
+}
+
+void WriteRecord(char tag, const void* bytes, uint16_t count) {
+  Put(results, static_cast<uint8_t>(tag));
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  for (uint16_t i = 0; i < count; ++i) Put(results, b[i]);
+}
+
+void WriteScreen(char tag) {
+  const uint8_t mode = dos::FarPeekByte(kBiosData, 0x49);
+  const uint16_t segment = mode == 7 ? 0xB000 : 0xB800;
+  const uint8_t columns = dos::FarPeekByte(kBiosData, 0x4A);
+  const uint8_t rows = egaOrLater ? static_cast<uint8_t>(dos::FarPeekByte(kBiosData, 0x84) + 1) : 25;
+  Put(results, static_cast<uint8_t>(tag));
+  Put(results, rows);
+  Put(results, columns);
+  PutWord(results, dos::FarPeekWord(kBiosData, 0x50));
+  PutWord(results, dos::FarPeekWord(kBiosData, 0x60));
+  PutWord(results, egaOrLater ? dos::FarPeekWord(kBiosData, 0x85) : 0);
+  const uint16_t bytes = static_cast<uint16_t>(rows * columns * 2);
+  for (uint16_t at = 0; at < bytes; ++at) Put(results, dos::FarPeekByte(segment, at));
+}
+
+void WritePrinterByte(uint8_t byte) {
+  Put(printer, byte);
+}
+
+}  // namespace runner
