@@ -203,7 +203,7 @@ def compare(case, sim, dos, stdout, printed):
     problems = []
     if not dos["complete"]:
         problems.append("DOS results cut short")
-        return problems, 0
+        return problems, ""
     sim_ended = sim["ended"]
     if sim_ended != dos["ended"]:
         problems.append("ended: docview-sim %s, DOS %s" % (sim_ended, dos["ended"]))
@@ -220,6 +220,9 @@ def compare(case, sim, dos, stdout, printed):
         problems.append("printer ports: docview-sim %s, DOS %s" % (sim["printer"]["ports"],
                                                                   dos["ports"]))
     compared = 0
+    details = "printer %d bytes, standard output %d bytes, %s" % (
+        len(printed), len(stdout), "exit %s" % dos["exit"] if dos["ended"] == "exit" else
+        dos["ended"])
     if len(sim["screens"]) != len(dos["screens"]):
         problems.append("snaps: docview-sim %d, DOS %d" % (len(sim["screens"]),
                                                            len(dos["screens"])))
@@ -241,7 +244,8 @@ def compare(case, sim, dos, stdout, printed):
     else:
         compare_screen("final screen", sim["final"], dos["final"], problems)
         compared += 1
-    return problems, compared
+    return problems, "%d screens equal (%d snaps, %d pauses, the final one); %s" % (
+        compared, len(dos["screens"]), len(dos["pauses"]), details)
 
 
 def run_dosbox(work, machine, names):
@@ -303,7 +307,7 @@ def run_case(build, case, keep):
             out.write(script_bytes(case, program, flags))
         run_dosbox(work, machine, ["S"])
         if not os.path.exists(os.path.join(work, "S.RES")):
-            return ["DOSBox wrote no results"], 0
+            return ["DOSBox wrote no results"], ""
         dos = read_results(os.path.join(work, "S.RES"))
         stdout = open(os.path.join(work, "S.OUT"), "rb").read()
         printed = open(os.path.join(work, "S.PRN"), "rb").read()
@@ -334,18 +338,23 @@ def main():
     names = [case["name"] for case in table] if options.names in ([], ["all"]) else options.names
     cases = {case["name"]: case for case in table}
     build = os.path.abspath(options.build)
+    def attempt(name):
+        try:
+            return name, run_case(build, cases[name], options.keep)
+        except (OSError, ValueError, subprocess.SubprocessError) as error:
+            return name, (["could not run: %s" % error], "")
+
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        outcomes = list(pool.map(lambda name: (name, run_case(build, cases[name], options.keep)),
-                                 names))
+        outcomes = list(pool.map(attempt, names))
     failed = 0
-    for name, (problems, compared) in outcomes:
+    for name, (problems, summary) in outcomes:
         if problems:
             failed += 1
             print("FAIL %s" % name)
             for problem in problems:
                 print("  " + problem)
         else:
-            print("ok   %s: %d screens equal" % (name, compared))
+            print("ok   %s: %s" % (name, summary))
     return 1 if failed else 0
 
 

@@ -71,8 +71,8 @@ uint16_t TextSegment() {
 }
 
 void SetCursor(uint16_t row, uint16_t column) {
-  Video call = {0x0200, 0, 0, uint32_t{MakeWord(static_cast<uint8_t>(row),
-                                                 static_cast<uint8_t>(column))}};
+  Video call = {0x0200, 0, 0,
+                uint32_t{MakeWord(static_cast<uint8_t>(row), static_cast<uint8_t>(column))}};
   VideoBios(call);
 }
 
@@ -253,7 +253,8 @@ void StartConsole() {
   if ((ega.bx & 0xFFu) != 0x10) {
     pc::console.rows = static_cast<uint16_t>(pc::PeekByte(pc::kBiosData, pc::kRowsMinusOne) + 1);
   }
-  pc::console.enhancedKeyboard = (pc::PeekByte(pc::kBiosData, pc::kKeyboardFlags3) & pc::kEnhancedKeyboard) != 0;
+  pc::console.enhancedKeyboard =
+      (pc::PeekByte(pc::kBiosData, pc::kKeyboardFlags3) & pc::kEnhancedKeyboard) != 0;
 }
 
 }  // namespace dos

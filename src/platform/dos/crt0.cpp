@@ -50,8 +50,8 @@ dos_start:
   movw %ss, %ax
   movw %ax, %ds
   movw %ax, %es
-  movw $__bss_start, %di
-  movw $__bss_end, %cx
+  movw $dos_bss_start, %di
+  movw $dos_bss_end, %cx
   subw %di, %cx
   xorb %al, %al
   cld

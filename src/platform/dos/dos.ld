@@ -15,14 +15,14 @@ SECTIONS
   .header 0 : AT(0)
   {
     SHORT(0x5A4D)                            /* "MZ" */
-    SHORT(__file_bytes % 512)                /* bytes in the last page, 0: full */
-    SHORT((__file_bytes + 511) / 512)        /* pages of the file */
+    SHORT(dos_file_bytes % 512)                /* bytes in the last page, 0: full */
+    SHORT((dos_file_bytes + 511) / 512)        /* pages of the file */
     SHORT(0)                                 /* relocations */
     SHORT(2)                                 /* header paragraphs */
-    SHORT(__extra_paragraphs)                /* extra memory needed... */
-    SHORT(__extra_paragraphs)                /* ...and no more, or DOS gives all */
-    SHORT(__code_bytes / 16)                 /* SS, from the load segment */
-    SHORT(__stack_top)                       /* SP */
+    SHORT(dos_extra_paragraphs)                /* extra memory needed... */
+    SHORT(dos_extra_paragraphs)                /* ...and no more, or DOS gives all */
+    SHORT(dos_code_bytes / 16)                 /* SS, from the load segment */
+    SHORT(dos_stack_top)                       /* SP */
     SHORT(0)                                 /* checksum */
     SHORT(dos_start)                         /* IP */
     SHORT(0)                                 /* CS, from the load segment */
@@ -37,9 +37,9 @@ SECTIONS
     *(.text .text.*)
     . = ALIGN(16);
   }
-  __code_bytes = SIZEOF(.text);
+  dos_code_bytes = SIZEOF(.text);
 
-  .data 0 : AT(32 + __code_bytes)
+  .data 0 : AT(32 + dos_code_bytes)
   {
     /* Nothing lives at offset 0, which is the null pointer. */
     LONG(0) LONG(0)
@@ -47,21 +47,21 @@ SECTIONS
     *(.data .data.*)
     . = ALIGN(2);
   }
-  __data_bytes = SIZEOF(.data);
-  __file_bytes = 32 + __code_bytes + __data_bytes;
+  dos_data_bytes = SIZEOF(.data);
+  dos_file_bytes = 32 + dos_code_bytes + dos_data_bytes;
 
-  .bss __data_bytes (NOLOAD) :
+  .bss dos_data_bytes (NOLOAD) :
   {
-    __bss_start = .;
+    dos_bss_start = .;
     *(.bss .bss.*)
     *(COMMON)
     . = ALIGN(2);
-    __bss_end = .;
+    dos_bss_end = .;
   }
-  __heap_start = __bss_end;
-  __heap_end = __heap_start + HEAP_BYTES;
-  __stack_top = __heap_end + STACK_BYTES;
-  __extra_paragraphs = (__stack_top - __data_bytes + 15) / 16;
+  dos_heap_start = dos_bss_end;
+  dos_heap_end = dos_heap_start + HEAP_BYTES;
+  dos_stack_top = dos_heap_end + STACK_BYTES;
+  dos_extra_paragraphs = (dos_stack_top - dos_data_bytes + 15) / 16;
 
   .static_initialisers (NOLOAD) :
   {
@@ -72,5 +72,5 @@ SECTIONS
 }
 
 ASSERT(SIZEOF(.static_initialisers) == 0, "a static initialiser: DOCVIEW.EXE has no code to run it")
-ASSERT(__code_bytes <= 0x10000, "the code segment is over 64 KiB")
-ASSERT(__stack_top <= 0x10000, "the data segment (data, heap and stack) is over 64 KiB")
+ASSERT(dos_code_bytes <= 0x10000, "the code segment is over 64 KiB")
+ASSERT(dos_stack_top <= 0x10000, "the data segment (data, heap and stack) is over 64 KiB")

@@ -4,7 +4,6 @@ namespace dos {
 
 namespace {
 
-
 uint16_t Low16(uint32_t value) {
   return static_cast<uint16_t>(value & 0xFFFFu);
 }

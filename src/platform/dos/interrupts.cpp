@@ -17,24 +17,25 @@ struct Block {
   uint32_t dx;
 };
 
-#define DOCVIEW_CALL_BIOS(vector)                                                   \
-  asm volatile(                                                                     \
-      "pushl %%ebp\n\t"                                                             \
-      "pushl %%esi\n\t"                                                             \
-      "pushl %%edi\n\t"                                                             \
-      "pushw %%ds\n\t"                                                              \
-      "pushw %%es\n\t"                                                              \
-      "pushw %%ds\n\t"                                                              \
-      "popw %%es\n\t"                                                               \
-      "movl %4, %%ebp\n\t"                                                          \
-      "int $" #vector "\n\t"                                                        \
-      "popw %%es\n\t"                                                               \
-      "popw %%ds\n\t"                                                               \
-      "popl %%edi\n\t"                                                              \
-      "popl %%esi\n\t"                                                              \
-      "popl %%ebp"                                                                  \
-      : "+a"(block.ax), "+b"(block.bx), "+c"(block.cx), "+d"(block.dx)              \
-      : "S"(bp)                                                                     \
+#define DOCVIEW_CALL_BIOS(vector)                                      \
+  asm volatile(                                                        \
+      "pushl %%ebp\n\t"                                                \
+      "pushl %%esi\n\t"                                                \
+      "pushl %%edi\n\t"                                                \
+      "pushw %%ds\n\t"                                                 \
+      "pushw %%es\n\t"                                                 \
+      "pushw %%ds\n\t"                                                 \
+      "popw %%es\n\t"                                                  \
+      "movl %4, %%ebp\n\t"                                             \
+      "int $" #vector                                                  \
+      "\n\t"                                                           \
+      "popw %%es\n\t"                                                  \
+      "popw %%ds\n\t"                                                  \
+      "popl %%edi\n\t"                                                 \
+      "popl %%esi\n\t"                                                 \
+      "popl %%ebp"                                                     \
+      : "+a"(block.ax), "+b"(block.bx), "+c"(block.cx), "+d"(block.dx) \
+      : "S"(bp)                                                        \
       : "memory", "cc")
 
 }  // namespace

@@ -56,8 +56,8 @@ int SplitArguments(const char**& argv) {
   const uint8_t length = pc::PeekByte(dos_psp_segment, kCommandTail);
   uint16_t i = 0;
   for (; i < length && i + 1 < kTailBytes; ++i) {
-    const char c =
-        static_cast<char>(pc::PeekByte(dos_psp_segment, static_cast<uint16_t>(kCommandTail + 1 + i)));
+    const char c = static_cast<char>(
+        pc::PeekByte(dos_psp_segment, static_cast<uint16_t>(kCommandTail + 1 + i)));
     if (c == '\r') break;
     tail[i] = c;
   }

@@ -179,8 +179,7 @@ void ClearBusy() {
 void SetCallerFlag(uint16_t mask, bool on) {
   const auto at = static_cast<uint16_t>(runner_caller_sp + 4);
   const uint16_t flags = dos::FarPeekWord(runner_caller_ss, at);
-  dos::FarPokeWord(runner_caller_ss, at,
-                   static_cast<uint16_t>(on ? flags | mask : flags & ~mask));
+  dos::FarPokeWord(runner_caller_ss, at, static_cast<uint16_t>(on ? flags | mask : flags & ~mask));
 }
 
 bool Execute(const char* path, const uint8_t* commandTail) {

@@ -116,7 +116,8 @@ void WriteScreen(char tag) {
   const uint8_t mode = dos::FarPeekByte(kBiosData, 0x49);
   const uint16_t segment = mode == 7 ? 0xB000 : 0xB800;
   const uint8_t columns = dos::FarPeekByte(kBiosData, 0x4A);
-  const uint8_t rows = egaOrLater ? static_cast<uint8_t>(dos::FarPeekByte(kBiosData, 0x84) + 1) : 25;
+  const uint8_t rows =
+      egaOrLater ? static_cast<uint8_t>(dos::FarPeekByte(kBiosData, 0x84) + 1) : 25;
   Put(results, static_cast<uint8_t>(tag));
   Put(results, rows);
   Put(results, columns);

@@ -219,7 +219,8 @@ bool Wait(Frame* frame) {
     WriteScreen('P');
     run.pauseOpen = true;
   }
-  run.pauseMicroseconds += (static_cast<uint32_t>(frame->ecx & 0xFFFF) << 16) | (frame->edx & 0xFFFF);
+  run.pauseMicroseconds +=
+      (static_cast<uint32_t>(frame->ecx & 0xFFFF) << 16) | (frame->edx & 0xFFFF);
   SetCallerFlag(kCarryFlag, false);
   return false;
 }
@@ -243,8 +244,9 @@ void PrepareMachine(const Script& script) {
   }
   const uint8_t flags3 = dos::FarPeekByte(kBiosData, kKeyboardFlags3);
   const bool old = (script.flags & kOldKeyboard) != 0;
-  dos::FarPokeByte(kBiosData, kKeyboardFlags3,
-                   static_cast<uint8_t>(old ? flags3 & ~kEnhancedKeyboard : flags3 | kEnhancedKeyboard));
+  dos::FarPokeByte(
+      kBiosData, kKeyboardFlags3,
+      static_cast<uint8_t>(old ? flags3 & ~kEnhancedKeyboard : flags3 | kEnhancedKeyboard));
   const uint16_t segment = dos::FarPeekByte(kBiosData, 0x49) == 7 ? 0xB000 : 0xB800;
   dos::FarPokeByte(segment, 1, script.startAttribute);
   NoteAdapter();
@@ -357,7 +359,8 @@ void DosMain() {
   char tail[128];
   const uint8_t length = dos::FarPeekByte(dos::dos_psp_segment, 0x80);
   for (uint8_t i = 0; i < length && i < 127; ++i) {
-    tail[i] = static_cast<char>(dos::FarPeekByte(dos::dos_psp_segment, static_cast<uint16_t>(0x81 + i)));
+    tail[i] =
+        static_cast<char>(dos::FarPeekByte(dos::dos_psp_segment, static_cast<uint16_t>(0x81 + i)));
   }
   tail[length < 127 ? length : 127] = '\0';
   uint8_t status = 0;

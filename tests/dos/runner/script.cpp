@@ -64,7 +64,8 @@ bool LoadScript(const char* path, Script& script) {
   std::memcpy(script.commandTail + 1, tail, tailLength);
   script.commandTail[1 + tailLength] = '\r';
   script.itemCount = reader.Word();
-  script.items = reinterpret_cast<const Item*>(reader.Take(static_cast<uint16_t>(script.itemCount * 3)));
+  script.items =
+      reinterpret_cast<const Item*>(reader.Take(static_cast<uint16_t>(script.itemCount * 3)));
   return reader.ok;
 }
 

@@ -13,11 +13,11 @@
 struct FILE {
   uint16_t handle;
   bool open;
-  uint8_t* buffer;      // kBufferBytes from the heap; null for standard output
-  uint32_t bufferAt;    // file offset of buffer[0]
-  uint16_t filled;      // bytes of the buffer that hold file data
-  uint16_t next;        // index of the next byte to read
-  uint32_t handleAt;    // where DOS's own file pointer stands
+  uint8_t* buffer;    // kBufferBytes from the heap; null for standard output
+  uint32_t bufferAt;  // file offset of buffer[0]
+  uint16_t filled;    // bytes of the buffer that hold file data
+  uint16_t next;      // index of the next byte to read
+  uint32_t handleAt;  // where DOS's own file pointer stands
   bool atEnd;
 };
 

@@ -1,7 +1,11 @@
-// The byte and string functions of the C subset. Plain loops: the build
-// keeps GCC from turning them back into calls to themselves.
+// The byte and string functions of the C subset, as plain loops.
 #include <cstdint>
 #include <cstring>
+
+// GCC would turn these loops back into calls to themselves.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-loop-distribute-patterns")
+#endif
 
 extern "C" {
 
