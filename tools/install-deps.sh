@@ -21,6 +21,9 @@ packages=(
   python3 console-setup-linux
   # the packaging tests: the manual pages, the Debian package and its checks
   man-db dpkg-dev lintian
+  # DOCVIEW.EXE: its tests run it in DOSBox, under Xvfb with keys from
+  # xdotool; dos-package zips it.
+  dosbox xvfb xdotool zip
 )
 
 missing=()

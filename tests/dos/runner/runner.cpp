@@ -254,9 +254,9 @@ void PrepareMachine(const Script& script) {
 
 // NAME plus an extension, into `path`.
 void NameWith(char* path, const char* name, const char* extension) {
-  const size_t length = std::strlen(name);
-  std::memcpy(path, name, length);
-  std::memcpy(path + length, extension, std::strlen(extension) + 1);
+  while (*name != '\0') *path++ = *name++;
+  while (*extension != '\0') *path++ = *extension++;
+  *path = '\0';
 }
 
 bool RedirectOutput(const char* path, uint16_t& saved, uint16_t& file) {
