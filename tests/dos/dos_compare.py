@@ -109,6 +109,7 @@ def script_bytes(case, program, flags):
     items = parse_keys(case.get("keys", ""))
     out = bytearray(b"DVS1")
     out += bytes([flags, int(case.get("attr", "07"), 16)])
+    out += struct.pack("<H", case.get("memory_paragraphs", 0))
     out += struct.pack("<H", len(status)) + status
     out += struct.pack("<H", len(writes)) + writes
     out += bytes([len(program)]) + program.encode("ascii")
@@ -132,7 +133,7 @@ def read_screen(data, at):
 def read_results(path):
     data = open(path, "rb").read()
     run = {"screens": [], "pauses": [], "final": None, "exit": None, "ended": None,
-           "ports": [], "complete": False}
+           "ports": [], "complete": False, "ticks": []}
     at = 0
     while at < len(data):
         tag = chr(data[at])
@@ -158,6 +159,9 @@ def read_results(path):
             count = data[at]
             run["ports"] = list(struct.unpack_from("<%dH" % count, data, at + 1))
             at += 1 + 2 * count
+        elif tag == "T":
+            run["ticks"].append(struct.unpack_from("<I", data, at)[0])
+            at += 4
         elif tag == "E":
             run["complete"] = True
         else:
@@ -248,13 +252,13 @@ def compare(case, sim, dos, stdout, printed):
         compared, len(dos["screens"]), len(dos["pauses"]), details)
 
 
-def run_dosbox(work, machine, names):
+def run_dosbox(work, machine, names, cpu="core=auto\ncycles=max"):
     conf = os.path.join(work, "dosbox.conf")
     with open(conf, "w") as out:
         out.write("[sdl]\noutput=surface\n[dosbox]\nmachine=%s\nmemsize=16\n"
-                  "[cpu]\ncore=auto\ncycles=max\n[mixer]\nnosound=true\n"
+                  "[cpu]\n%s\n[mixer]\nnosound=true\n"
                   "[speaker]\npcspeaker=false\n[autoexec]\nmount c \"%s\"\nc:\n"
-                  "DOSRUN %s\nexit\n" % (machine, work, " ".join(names)))
+                  "DOSRUN %s\nexit\n" % (machine, cpu, work, " ".join(names)))
     environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
                        HOME=work)
     subprocess.run(["dosbox", "-conf", conf, "-noconsole", "-exit"], cwd=work,

@@ -36,7 +36,12 @@ ROWS50_COM = bytes.fromhex("B80300CD10B81211B300CD10B8004CCD21")
 # capture) and the same keys for docview-sim.
 RUNS = [
     {"name": "vga", "sim": [], "before": [],
-     "xkeys": ["shot", "F1", "shot", "Escape", "F7", "type:Drugi", "Return", "shot",
+     # The keys Ctrl-Break (the BIOS puts 0000h in the buffer) and Ctrl-C
+     # (03h) change nothing on the page, and are left out of docview-sim's
+     # script. DOSBox's DOS never calls int 23h for a program that reads the
+     # keyboard through the BIOS, so this does not try docview's handler.
+     "xkeys": ["shot", "ctrl+Break", "ctrl+c", "F1", "shot", "Escape", "F7", "type:Drugi",
+               "Return", "shot",
                "F7", "type:brak", "Return", "shot", "F4", "shot", "Escape"],
      "keys": "snap F1 snap Esc F7 \"Drugi\" Enter snap F7 \"brak\" Enter snap F4 snap Esc"},
     {"name": "vga50", "sim": ["--rows", "50", "--char-height", "8"], "before": ["ROWS50"],

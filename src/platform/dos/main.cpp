@@ -1,18 +1,80 @@
 // DOCVIEW.EXE's DosMain: the arguments, the console, the break handlers,
 // then one run of the viewer.
+//
+// Built with DOCVIEW_DOS_MEASURE (DOCVMEAS.EXE, for the figures only) it
+// also writes the most heap and stack the run used to DOCVMEAS.TXT: the
+// stack is filled with a pattern at the start and looked at on the way out.
 #include "app/startup.h"
 #include "platform/dos/break_guard.h"
 #include "platform/dos/console.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/program.h"
 
+#ifdef DOCVIEW_DOS_MEASURE
+#include "platform/dos/libc/heap.h"
+#endif
+
 extern "C" [[noreturn]] void DosMain();
 
+namespace {
+
+#ifdef DOCVIEW_DOS_MEASURE
+extern "C" uint8_t dos_heap_end[];
+extern "C" uint8_t dos_stack_top[];
+constexpr uint8_t kUntouched = 0xA5;
+
+uint8_t* StackPointer() {
+  uint8_t* pointer = nullptr;
+  asm volatile("movl %%esp, %0" : "=r"(pointer));
+  return pointer;
+}
+
+void FillStack() {
+  for (uint8_t* at = dos_heap_end; at < StackPointer() - 64; ++at) *at = kUntouched;
+}
+
+char* Decimal(char* at, uint16_t value) {
+  char digits[5];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value = static_cast<uint16_t>(value / 10);
+  } while (value != 0);
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
+void WritePeaks() {
+  const uint8_t* low = dos_heap_end;
+  while (low < dos_stack_top && *low == kUntouched) ++low;
+  char text[40] = "heap ";
+  char* at = Decimal(text + 5, dos::HeapPeakBytes());
+  for (const char* p = "\r\nstack "; *p != '\0'; ++p) *at++ = *p;
+  at = Decimal(at, static_cast<uint16_t>(dos_stack_top - low));
+  *at++ = '\r';
+  *at++ = '\n';
+  dos::DosCall call;
+  call.ax = 0x3C00;
+  call.dx = dos::Offset("DOCVMEAS.TXT");
+  if (!dos::CallDos(call)) return;
+  const auto handle = static_cast<uint16_t>(call.ax);
+  dos::Write(handle, text, static_cast<uint16_t>(at - text));
+  dos::Close(handle);
+}
+#else
+void FillStack() {}
+void WritePeaks() {}
+#endif
+
+}  // namespace
+
 void DosMain() {
+  FillStack();
   const char** argv = nullptr;
   const int argc = dos::SplitArguments(argv);
   dos::StartConsole();
   dos::InstallBreakHandlers();
   const int status = docview::DocviewMain(argc, argv);
+  WritePeaks();
   dos::EndProgram(static_cast<uint8_t>(status));
 }

@@ -112,7 +112,13 @@ void WriteRecord(char tag, const void* bytes, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) Put(results, b[i]);
 }
 
+void WriteTicks() {
+  const uint32_t ticks = dos::FarPeekLong(kBiosData, 0x6C);
+  WriteRecord('T', &ticks, 4);
+}
+
 void WriteScreen(char tag) {
+  WriteTicks();
   const uint8_t mode = dos::FarPeekByte(kBiosData, 0x49);
   const uint16_t segment = mode == 7 ? 0xB000 : 0xB800;
   const uint8_t columns = dos::FarPeekByte(kBiosData, 0x4A);

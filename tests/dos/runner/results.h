@@ -8,6 +8,8 @@
 //   'X' the program ended: exit code (u8), termination type (u8);
 //   'K' the program waited for a key the script no longer had;
 //   'L' printer ports used: count (u8), then each (u16), in order;
+//   'T' the BIOS tick count (u32, 18.2 a second) at the start of the run and
+//       ahead of each of the records above: for timings, at a fixed speed;
 //   'E' the end: a file without it was cut short.
 #pragma once
 
@@ -19,6 +21,7 @@ bool OpenResults(const char* resultsPath, const char* printerPath);
 void CloseResults();
 
 void WriteScreen(char tag);
+void WriteTicks();
 void WriteRecord(char tag, const void* bytes, uint16_t count);
 void WritePrinterByte(uint8_t byte);
 

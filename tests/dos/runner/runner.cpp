@@ -100,6 +100,7 @@ void WritePorts() {
 // and the program with it (DOS frees what it held and goes back to EXEC).
 [[noreturn]] void Exhausted() {
   EndPause();
+  WriteTicks();
   WriteRecord('K', nullptr, 0);
   WriteScreen('F');
   WritePorts();
@@ -295,6 +296,21 @@ void ExitCode(uint8_t record[2]) {
   record[1] = static_cast<uint8_t>((call.ax >> 8) & 0xFF);
 }
 
+// Takes all free memory but `paragraphs` for the runner, so that the
+// program runs in no more than that; 0 when nothing was taken.
+uint16_t LimitMemory(uint16_t paragraphs) {
+  if (paragraphs == 0) return 0;
+  dos::DosCall call;
+  call.ax = 0x4800;
+  call.bx = 0xFFFF;  // more than there is: DOS answers with the largest block
+  dos::CallDos(call);
+  const auto largest = static_cast<uint16_t>(call.bx);
+  if (largest <= paragraphs) return 0;
+  uint16_t segment = 0;
+  if (!dos::AllocateParagraphs(static_cast<uint16_t>(largest - paragraphs - 1), segment)) return 0;
+  return segment;
+}
+
 bool RunScenario(const char* name) {
   char path[24];
   char printerPath[24];
@@ -311,15 +327,19 @@ bool RunScenario(const char* name) {
   uint16_t saved = 0;
   uint16_t file = 0;
   if (!RedirectOutput(outputPath, saved, file)) return false;
+  const uint16_t taken = LimitMemory(run.script.memoryParagraphs);
+  WriteTicks();
   InstallHooks();
   const bool started = Execute(run.script.program, run.script.commandTail);
   RemoveHooks();
+  if (taken != 0) dos::FreeParagraphs(taken);
   ClearBusy();
   RestoreOutput(saved, file);
   if (!started || run.exhausted) return started;
   EndPause();
   uint8_t exit[2];
   ExitCode(exit);
+  WriteTicks();
   WriteRecord('X', exit, 2);
   WriteScreen('F');
   WritePorts();

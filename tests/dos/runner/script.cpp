@@ -52,6 +52,7 @@ bool LoadScript(const char* path, Script& script) {
   if (magic == nullptr || std::memcmp(magic, "DVS1", 4) != 0) return false;
   script.flags = reader.Byte();
   script.startAttribute = reader.Byte();
+  script.memoryParagraphs = reader.Word();
   if (!ReadAnswers(reader, script.status) || !ReadAnswers(reader, script.writes)) return false;
   const uint8_t programLength = reader.Byte();
   const uint8_t* program = reader.Take(programLength);

@@ -2,7 +2,8 @@
 // the machine up, the program and its command tail, the printer's answers
 // and the keys. All numbers little-endian.
 //
-//   "DVS1", flags (u8), start attribute (u8),
+//   "DVS1", flags (u8), start attribute (u8), memory to leave the program
+//   in paragraphs (u16, 0: all there is),
 //   status answers: count (u16), bytes; write answers: count (u16), bytes,
 //   program: length (u8), bytes; command tail: length (u8), bytes,
 //   items: count (u16), then kind (u8), character (u8), scan code (u8) each.
@@ -43,6 +44,7 @@ struct Answers {
 struct Script {
   uint8_t flags = 0;
   uint8_t startAttribute = 0x07;
+  uint16_t memoryParagraphs = 0;
   Answers status;
   Answers writes;
   char program[80] = {};
