@@ -12,6 +12,7 @@ not installed (the test is then skipped).
 """
 import argparse
 import json
+import re
 import os
 import shutil
 import struct
@@ -26,17 +27,35 @@ import scenarios  # noqa: E402
 SKIPPED = 77
 DOSBOX_TIMEOUT_S = 120
 
-# docview-sim's named keys: character, scan code. The grey keys of an
-# enhanced keyboard come through int 16h 10h/11h with E0h for the character.
-NAMED_KEYS = {
-    "Esc": (0x1B, 0x01), "Enter": (0x0D, 0x1C), "Backspace": (0x08, 0x0E),
-    "Tab": (0x09, 0x0F), "Up": (0, 0x48), "Down": (0, 0x50), "Left": (0, 0x4B),
-    "Right": (0, 0x4D), "PgUp": (0, 0x49), "PgDn": (0, 0x51), "Home": (0, 0x47),
-    "End": (0, 0x4F), "Ins": (0, 0x52), "Del": (0, 0x53), "CtrlDel": (0, 0x93),
-    "F1": (0, 0x3B), "F2": (0, 0x3C), "F3": (0, 0x3D), "F4": (0, 0x3E),
-    "F5": (0, 0x3F), "F6": (0, 0x40), "F7": (0, 0x41), "F8": (0, 0x42),
-    "F9": (0, 0x43), "F10": (0, 0x44), "ShiftF4": (0, 0x57), "AltX": (0, 0x2D),
-}
+FACTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "platform",
+                     "pc_facts.h")
+
+
+def named_keys():
+    """The key script's names of keys, as pc_facts.h gives them: character
+    and scan code."""
+    text = open(FACTS).read()
+    constants = {}
+    namespace = ""
+    for line in text.splitlines():
+        opened = re.match(r"namespace (\w+) \{", line)
+        if opened:
+            namespace = opened.group(1)
+        constant = re.match(r"\s*constexpr uint8_t (k\w+) = (0x[0-9A-Fa-f]+|\d+);", line)
+        if constant:
+            constants["%s::%s" % (namespace, constant.group(1))] = int(constant.group(2), 0)
+
+    def value(expression):
+        expression = re.sub(r"\w+::k\w+", lambda name: str(constants[name.group(0)]), expression)
+        return sum(int(term) for term in expression.split("+"))
+
+    return {name: (value(character), value(scan))
+            for name, character, scan in re.findall(r'\{"(\w+)", ([^,{}]+), ([^,{}]+)\}', text)}
+
+
+NAMED_KEYS = named_keys()
+# The grey keys of an enhanced keyboard come through int 16h 10h/11h with
+# E0h for the character.
 GREY_KEYS = {"Up", "Down", "Left", "Right", "PgUp", "PgDn", "Home", "End", "Ins", "Del",
              "CtrlDel"}
 KEY, SNAP, GREY = 0, 1, 2

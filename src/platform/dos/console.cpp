@@ -6,20 +6,13 @@
 #include "platform/dos/dos_services.h"
 #include "platform/dos/far_memory.h"
 #include "platform/pc.h"
+#include "platform/pc_facts.h"
 
 namespace pc {
 
 namespace {
 
-constexpr uint16_t kBiosData = 0x0040;
-constexpr uint16_t kVideoMode = 0x49;
-constexpr uint16_t kColumns = 0x4A;
-constexpr uint16_t kCursorPosition = 0x50;  // page 0: column, then row
-constexpr uint16_t kRowsMinusOne = 0x84;
-constexpr uint16_t kKeyboardFlags3 = 0x96;  // bit 4: an enhanced keyboard
-constexpr uint16_t kTickCount = 0x6C;
-constexpr uint8_t kEnhancedKeyboard = 0x10;
-constexpr uint8_t kMonoMode = 7;
+constexpr uint8_t kEnhancedKeyboard = 0x10;  // in bda::kKeyboardFlags3
 constexpr uint8_t kGreyKeyPrefix = 0xE0;
 constexpr uint16_t kLongestWaitStepMs = 50;
 
@@ -59,15 +52,15 @@ void VideoBios(Video& call) {
 }
 
 uint8_t ModeNow() {
-  return PeekByte(kBiosData, kVideoMode);
+  return PeekByte(kBiosDataSegment, bda::kVideoMode);
 }
 
 uint16_t Columns() {
-  return PeekByte(kBiosData, kColumns);
+  return PeekByte(kBiosDataSegment, bda::kColumns);
 }
 
 uint16_t TextSegment() {
-  return ModeNow() == kMonoMode ? 0xB000 : 0xB800;
+  return ModeNow() == kMonoTextMode ? kMonoTextSegment : kColourTextSegment;
 }
 
 void SetCursor(uint16_t row, uint16_t column) {
@@ -113,7 +106,7 @@ bool BiosWait(uint16_t microseconds) {
 }
 
 uint16_t Ticks() {
-  return dos::FarPeekWord(kBiosData, kTickCount);
+  return dos::FarPeekWord(kBiosDataSegment, bda::kTimerTicks);
 }
 
 // The timer ticks at 18.2 Hz; a wait never ends early but by up to a tick
@@ -128,7 +121,7 @@ void WaitTicks(uint16_t milliseconds) {
 }  // namespace
 
 void SetCursorShape(CursorShape shape) {
-  const bool mono = ModeNow() == kMonoMode;
+  const bool mono = ModeNow() == kMonoTextMode;
   uint16_t type = 0x2000;
   if (shape == CursorShape::Underline) type = mono ? 0x0B0C : 0x0607;
   if (shape == CursorShape::Block) type = mono ? 0x000C : 0x0007;
@@ -160,7 +153,7 @@ void GotoXY(int16_t column, int16_t row) {
 void PutString(const char* text) {
   const uint16_t columns = Columns();
   const uint16_t segment = TextSegment();
-  const uint16_t cursor = dos::FarPeekWord(kBiosData, kCursorPosition);
+  const uint16_t cursor = dos::FarPeekWord(kBiosDataSegment, bda::kCursorPositions);
   uint16_t row = HighByte(cursor);
   uint16_t column = LowByte(cursor);
   for (const char* p = text; *p != '\0'; ++p) {
@@ -251,10 +244,11 @@ void StartConsole() {
   pc::Video ega = {0x1200, 0x0010, 0, 0};
   pc::VideoBios(ega);
   if ((ega.bx & 0xFFu) != 0x10) {
-    pc::console.rows = static_cast<uint16_t>(pc::PeekByte(pc::kBiosData, pc::kRowsMinusOne) + 1);
+    pc::console.rows =
+        static_cast<uint16_t>(pc::PeekByte(pc::kBiosDataSegment, pc::bda::kRowsMinusOne) + 1);
   }
   pc::console.enhancedKeyboard =
-      (pc::PeekByte(pc::kBiosData, pc::kKeyboardFlags3) & pc::kEnhancedKeyboard) != 0;
+      (pc::PeekByte(pc::kBiosDataSegment, pc::bda::kKeyboardFlags3) & pc::kEnhancedKeyboard) != 0;
 }
 
 }  // namespace dos

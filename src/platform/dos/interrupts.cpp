@@ -5,6 +5,7 @@
 // pointer, so esBp keeps what the caller gave.
 #include "platform/dos/dos_services.h"
 #include "platform/pc.h"
+#include "platform/pc_facts.h"
 
 namespace pc {
 
@@ -44,10 +45,10 @@ void CallInterrupt(uint8_t number, Registers& regs) {
   Block block = {regs.ax, regs.bx, regs.cx, regs.dx};
   const uint32_t bp = dos::Offset(regs.esBp);
   switch (number) {
-    case 0x10:
+    case kVideoInterrupt:
       DOCVIEW_CALL_BIOS(0x10);
       break;
-    case 0x17:
+    case kPrinterInterrupt:
       DOCVIEW_CALL_BIOS(0x17);
       break;
     default:

@@ -2,12 +2,12 @@
 
 #include "platform/dos/dos_services.h"
 #include "platform/dos/far_memory.h"
+#include "platform/pc_facts.h"
 
 namespace runner {
 
 namespace {
 
-constexpr uint16_t kBiosData = 0x40;
 constexpr uint16_t kBufferBytes = 4096;
 
 struct Output {
@@ -113,23 +113,27 @@ void WriteRecord(char tag, const void* bytes, uint16_t count) {
 }
 
 void WriteTicks() {
-  const uint32_t ticks = dos::FarPeekLong(kBiosData, 0x6C);
+  const uint32_t ticks = dos::FarPeekLong(pc::kBiosDataSegment, pc::bda::kTimerTicks);
   WriteRecord('T', &ticks, 4);
 }
 
 void WriteScreen(char tag) {
   WriteTicks();
-  const uint8_t mode = dos::FarPeekByte(kBiosData, 0x49);
-  const uint16_t segment = mode == 7 ? 0xB000 : 0xB800;
-  const uint8_t columns = dos::FarPeekByte(kBiosData, 0x4A);
+  using pc::kBiosDataSegment;
+  namespace bda = pc::bda;
+  const uint8_t mode = dos::FarPeekByte(kBiosDataSegment, bda::kVideoMode);
+  const uint16_t segment =
+      mode == pc::kMonoTextMode ? pc::kMonoTextSegment : pc::kColourTextSegment;
+  const uint8_t columns = dos::FarPeekByte(kBiosDataSegment, bda::kColumns);
   const uint8_t rows =
-      egaOrLater ? static_cast<uint8_t>(dos::FarPeekByte(kBiosData, 0x84) + 1) : 25;
+      egaOrLater ? static_cast<uint8_t>(dos::FarPeekByte(kBiosDataSegment, bda::kRowsMinusOne) + 1)
+                 : 25;
   Put(results, static_cast<uint8_t>(tag));
   Put(results, rows);
   Put(results, columns);
-  PutWord(results, dos::FarPeekWord(kBiosData, 0x50));
-  PutWord(results, dos::FarPeekWord(kBiosData, 0x60));
-  PutWord(results, egaOrLater ? dos::FarPeekWord(kBiosData, 0x85) : 0);
+  PutWord(results, dos::FarPeekWord(kBiosDataSegment, bda::kCursorPositions));
+  PutWord(results, dos::FarPeekWord(kBiosDataSegment, bda::kCursorType));
+  PutWord(results, egaOrLater ? dos::FarPeekWord(kBiosDataSegment, bda::kCharHeight) : 0);
   const uint16_t bytes = static_cast<uint16_t>(rows * columns * 2);
   for (uint16_t at = 0; at < bytes; ++at) Put(results, dos::FarPeekByte(segment, at));
 }

@@ -14,6 +14,7 @@
 #include "hooks.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/far_memory.h"
+#include "platform/pc_facts.h"
 #include "results.h"
 #include "script.h"
 
@@ -23,16 +24,15 @@ namespace runner {
 
 namespace {
 
-constexpr uint16_t kBiosData = 0x40;
-constexpr uint16_t kKeyboardFlags3 = 0x96;
-constexpr uint8_t kEnhancedKeyboard = 0x10;
+using pc::kBiosDataSegment;
+namespace bda = pc::bda;
+constexpr uint8_t kEnhancedKeyboard = 0x10;  // in bda::kKeyboardFlags3
 constexpr uint16_t kZeroFlag = 0x40;
 constexpr uint16_t kCarryFlag = 0x01;
-constexpr uint8_t kOutOfPaper = 0x20;
 constexpr uint8_t kGreyKeyPrefix = 0xE0;
-// Scan codes past this one exist only on the enhanced keyboard; the old
-// int 16h functions drop them, as Ctrl+Del (93h).
-constexpr uint8_t kLastOldScanCode = 0x84;
+// Scan codes from F11's on exist only on the enhanced keyboard; the old
+// int 16h functions drop them, as Ctrl+Del.
+constexpr uint8_t kLastOldScanCode = pc::scan::kF11 - 1;
 // As docview-sim: so many empty key tests in a row, or the same byte sent
 // so many times to a printer that keeps refusing it with no answer or key
 // left, mean that the program waits for a key.
@@ -174,7 +174,7 @@ void NotePort(uint16_t port) {
 }
 
 void NoteRetry(uint8_t byte, uint8_t answer) {
-  const bool retried = (answer & kOutOfPaper) != 0 || answer == 0;
+  const bool retried = (answer & pc::printer::kOutOfPaper) != 0 || answer == 0;
   run.retries = retried && byte == run.lastByte && answer == run.lastAnswer
                     ? static_cast<uint16_t>(run.retries + 1)
                     : 0;
@@ -229,7 +229,7 @@ bool Wait(Frame* frame) {
 // A mode set as a PC leaves it after start: blank in 07h, cursor top left,
 // the ROM font; then the rows, the keyboard and the start attribute asked.
 void PrepareMachine(const Script& script) {
-  uint32_t ax = dos::FarPeekByte(kBiosData, 0x49);
+  uint32_t ax = dos::FarPeekByte(kBiosDataSegment, bda::kVideoMode);
   uint32_t bx = 0;
   asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
                : "+a"(ax), "+b"(bx)
@@ -243,12 +243,14 @@ void PrepareMachine(const Script& script) {
                  :
                  : "ecx", "edx", "esi", "edi", "memory", "cc");
   }
-  const uint8_t flags3 = dos::FarPeekByte(kBiosData, kKeyboardFlags3);
+  const uint8_t flags3 = dos::FarPeekByte(kBiosDataSegment, bda::kKeyboardFlags3);
   const bool old = (script.flags & kOldKeyboard) != 0;
   dos::FarPokeByte(
-      kBiosData, kKeyboardFlags3,
+      kBiosDataSegment, bda::kKeyboardFlags3,
       static_cast<uint8_t>(old ? flags3 & ~kEnhancedKeyboard : flags3 | kEnhancedKeyboard));
-  const uint16_t segment = dos::FarPeekByte(kBiosData, 0x49) == 7 ? 0xB000 : 0xB800;
+  const uint16_t segment = dos::FarPeekByte(kBiosDataSegment, bda::kVideoMode) == pc::kMonoTextMode
+                               ? pc::kMonoTextSegment
+                               : pc::kColourTextSegment;
   dos::FarPokeByte(segment, 1, script.startAttribute);
   NoteAdapter();
 }
