@@ -119,7 +119,11 @@ def start_xvfb():
             break
         display += chunk
     os.close(read_end)
-    return server, ":" + display.decode().strip()
+    display = ":" + display.decode().strip()
+    # Clients may still be refused for a moment after the server names its
+    # display.
+    wait_for(lambda: xdotool(display, "getdisplaygeometry") != "", 10)
+    return server, display
 
 
 def xdotool(display, *arguments):
@@ -146,10 +150,11 @@ def run_dosbox(work, display, run):
                   "[dosbox]\nmachine=svga_s3\nmemsize=16\ncaptures=%s\n"
                   "[cpu]\ncore=normal\ncycles=20000\n[mixer]\nnosound=true\n"
                   "[speaker]\npcspeaker=false\n[autoexec]\n%s\n" % (captures, "\n".join(autoexec)))
+    log = open(os.path.join(work, "dosbox.log"), "w")
     dosbox = subprocess.Popen(["dosbox", "-conf", conf, "-noconsole"], cwd=work,
                               env=dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy",
                                        HOME=work),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                              stdout=log, stderr=subprocess.STDOUT)
     shots = []
     try:
         window = ""
@@ -171,7 +176,7 @@ def run_dosbox(work, display, run):
                 xdotool(display, "type", "--delay", "120", key[5:])
             else:
                 xdotool(display, "key", key)
-            time.sleep(0.6 if key != "Return" else 2.0)
+            time.sleep(0.8 if key != "Return" else 2.0)
         dosbox.wait(timeout=30)
     finally:
         if dosbox.poll() is None:
@@ -209,6 +214,9 @@ def main():
             with open(os.path.join(work, "b.txt"), "wb") as out:
                 out.write(scenarios.latin2(scenarios.TEXT))
             shots, error = run_dosbox(work, display, run)
+            if error == "no DOSBox window":  # once more: SDL found no display
+                shutil.rmtree(os.path.join(work, "capture"), ignore_errors=True)
+                shots, error = run_dosbox(work, display, run)
             subprocess.run([os.path.join(build, "docview-sim"), *run["sim"], "--keys", run["keys"],
                             "--png", os.path.join(work, "sim"), "--out", os.devnull, "--",
                             "b.txt"], cwd=work, check=True)
