@@ -36,15 +36,13 @@ def sizes(build):
     bss = map_symbol(text, "dos_bss_end") - data
     stack_top = map_symbol(text, "dos_stack_top")
     heap = map_symbol(text, "dos_heap_end") - map_symbol(text, "dos_heap_start")
-    # The core's share of the code: its objects' .text sections in the map.
-    core = 0
-    for size, source in re.findall(r"^ \.text\.\S*\s+0x[0-9a-f]+\s+0x([0-9a-f]+) (\S+)", text, re.M):
-        if "docview_dos_core" in source:
-            core += int(size, 16)
-    fonts = 0
-    for size, source in re.findall(r"^ \.rodata\.\S*Font8x\S*\s+0x[0-9a-f]+\s+0x([0-9a-f]+) (\S+)",
-                                   text, re.M):
-        fonts += int(size, 16)
+    # The core's share of the code, and the fonts: input sections of the map
+    # (ld puts a long name on a line of its own, the address after it).
+    sections = re.findall(r"^ (\.\w+)\.(\S+)\s+0x[0-9a-f]+\s+0x([0-9a-f]+) (\S+)$", text, re.M)
+    core = sum(int(size, 16) for kind, _, size, source in sections
+               if kind == ".text" and "docview_dos_core" in source)
+    fonts = sum(int(size, 16) for kind, name, size, _ in sections
+                if kind == ".rodata" and "Font8x" in name)
     exe = os.path.getsize(os.path.join(build, "DOCVIEW.EXE"))
     header = open(os.path.join(build, "DOCVIEW.EXE"), "rb").read(32)
     extra = struct.unpack_from("<H", header, 0x0A)[0] * 16
