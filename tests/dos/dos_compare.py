@@ -291,7 +291,7 @@ def run_sim(build, work, case, sim_adapter):
                "--printer-status", case.get("printer_status", "90"),
                "--printer-write", case.get("printer_write", "90"),
                "--keys", case.get("keys", "")]
-    if case.get("embed"):
+    if case.get("embed") or case.get("built"):
         command += ["--exe", case["program"].lower()]
     command += ["--", *case.get("args", [])]
     result = subprocess.run(command, cwd=work, capture_output=True, check=True)
@@ -310,6 +310,9 @@ def prepare(build, work, case):
             with open(path, "wb") as out:
                 out.write(contents)
     program = "DOCVIEW.EXE"
+    if case.get("built"):  # a program of the build, as it was made
+        program = case["program"]
+        shutil.copy(os.path.join(build, program), os.path.join(work, program.lower()))
     if case.get("embed"):
         program = case["program"]
         subprocess.run([os.path.join(build, "docview-embed"), case["embed"], program.lower(),

@@ -3,7 +3,8 @@
 Each is one program run: the DOSBox machine, docview's arguments, the key
 script (docview-sim's syntax; non-ASCII keys as 0xHH), the printer's answers
 and the files in the folder it runs in. "embed": the program is a copy of
-DOCVIEW.EXE carrying that document (docview-embed), named "program".
+DOCVIEW.EXE carrying that document (docview-embed), named "program";
+"built": the program is that one of the build (DOCVMAN.EXE).
 """
 
 # The 18 Polish letters, Ą Ć Ę Ł Ń Ó Ś Ż Ź ą ć ę ł ń ó ś ż ź, in Latin 2 and
@@ -81,6 +82,8 @@ SCENARIOS = [
      "files": {"b.txt": latin2(TEXT)}, "keys": "snap End snap F5 \"1\""},
     {"name": "embedded_named", "embed": "b.txt", "program": "KOPIA.EXE", "args": ["a.txt"],
      "files": {"b.txt": latin2(TEXT), "a.txt": SIXTY}, "keys": "snap Esc"},
+    {"name": "manual", "built": True, "program": "DOCVMAN.EXE",
+     "keys": "snap PgDn snap End snap F7 \"F7\" Enter snap Esc"},
     {"name": "keys_run_out", "args": ["a.txt"], "files": {"a.txt": SIXTY}, "keys": "snap PgDn"},
 
     # Moving through the document, and its bounds.

@@ -7,8 +7,7 @@ OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)
 ENTRY(dos_start)
 
-HEAP_BYTES = DEFINED(HEAP_BYTES) ? HEAP_BYTES : 24 * 1024;
-STACK_BYTES = DEFINED(STACK_BYTES) ? STACK_BYTES : 4 * 1024;
+/* HEAP_BYTES and STACK_BYTES come from the command line (--defsym). */
 
 SECTIONS
 {
