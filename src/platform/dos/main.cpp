@@ -23,14 +23,21 @@ extern "C" uint8_t dos_heap_end[];
 extern "C" uint8_t dos_stack_top[];
 constexpr uint8_t kUntouched = 0xA5;
 
-uint8_t* StackPointer() {
-  uint8_t* pointer = nullptr;
-  asm volatile("movl %%esp, %0" : "=r"(pointer));
-  return pointer;
+uint16_t Offset(const void* pointer) {
+  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
+uint16_t StackOffset() {
+  uint32_t pointer = 0;
+  asm volatile("movl %%esp, %0" : "=r"(pointer));
+  return static_cast<uint16_t>(pointer);
+}
+
+// The stack lies from the heap's end to its top; all but what is in use
+// now gets the pattern.
 void FillStack() {
-  for (uint8_t* at = dos_heap_end; at < StackPointer() - 64; ++at) *at = kUntouched;
+  const auto unused = static_cast<uint16_t>(StackOffset() - 64 - Offset(dos_heap_end));
+  for (uint16_t i = 0; i < unused; ++i) dos_heap_end[i] = kUntouched;
 }
 
 char* Decimal(char* at, uint16_t value) {
@@ -45,12 +52,13 @@ char* Decimal(char* at, uint16_t value) {
 }
 
 void WritePeaks() {
-  const uint8_t* low = dos_heap_end;
-  while (low < dos_stack_top && *low == kUntouched) ++low;
+  const auto size = static_cast<uint16_t>(Offset(dos_stack_top) - Offset(dos_heap_end));
+  uint16_t untouched = 0;
+  while (untouched < size && dos_heap_end[untouched] == kUntouched) ++untouched;
   char text[40] = "heap ";
   char* at = Decimal(text + 5, dos::HeapPeakBytes());
   for (const char* p = "\r\nstack "; *p != '\0'; ++p) *at++ = *p;
-  at = Decimal(at, static_cast<uint16_t>(dos_stack_top - low));
+  at = Decimal(at, static_cast<uint16_t>(size - untouched));
   *at++ = '\r';
   *at++ = '\n';
   dos::DosCall call;

@@ -34,6 +34,8 @@ bool IsBlank(char c) {
 // program's full path.
 void FindOwnPath() {
   const uint16_t environment = FarPeekWord(dos_psp_segment, kEnvironmentSegment);
+  ownPath[0] = '\0';
+  if (environment == 0) return;  // started without an environment: no path to open
   uint16_t at = 0;
   while (pc::PeekByte(environment, at) != 0) {
     while (pc::PeekByte(environment, at) != 0) ++at;
