@@ -44,6 +44,7 @@ SECTIONS
     LONG(0) LONG(0)
     *(.rodata .rodata.*)
     *(.data .data.*)
+    KEEP(*(.docview_viewer))
     . = ALIGN(2);
   }
   dos_data_bytes = SIZEOF(.data);

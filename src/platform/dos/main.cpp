@@ -9,12 +9,16 @@
 #include "platform/dos/console.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/program.h"
+#include "platform/viewer_mark.h"
 
 #ifdef DOCVIEW_DOS_MEASURE
 #include "platform/dos/libc/heap.h"
 #endif
 
 extern "C" [[noreturn]] void DosMain();
+
+// docview-embed takes only a viewer whose image carries this; dos.ld keeps it.
+[[gnu::used, gnu::section(DOCVIEW_VIEWER_SECTION)]] const char kViewerMark[] = DOCVIEW_VIEWER_MARK;
 
 namespace {
 
