@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scenarios  # noqa: E402
 
 SKIPPED = 77
-DOSBOX_TIMEOUT_S = 120
+DOSBOX_TIMEOUT_S = 60
 
 FACTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "platform",
                      "pc_facts.h")
@@ -63,6 +63,7 @@ KEY, SNAP, GREY = 0, 1, 2
 FLAG_OLD_KEYBOARD = 0x01
 FLAG_NO_WAIT = 0x02
 FLAG_FIFTY_ROWS = 0x04
+FLAG_BREAK_TEST = 0x08
 
 # DOSBox machine and the docview-sim adapter that matches it.
 MACHINES = {
@@ -152,7 +153,7 @@ def read_screen(data, at):
 def read_results(path):
     data = open(path, "rb").read()
     run = {"screens": [], "pauses": [], "final": None, "exit": None, "ended": None,
-           "ports": [], "complete": False, "ticks": []}
+           "ports": [], "complete": False, "ticks": [], "critical_error_answer": None}
     at = 0
     while at < len(data):
         tag = chr(data[at])
@@ -178,6 +179,9 @@ def read_results(path):
             count = data[at]
             run["ports"] = list(struct.unpack_from("<%dH" % count, data, at + 1))
             at += 1 + 2 * count
+        elif tag == "B":
+            run["critical_error_answer"] = data[at]
+            at += 1
         elif tag == "T":
             run["ticks"].append(struct.unpack_from("<I", data, at)[0])
             at += 4
@@ -242,6 +246,8 @@ def compare(case, sim, dos, stdout, printed):
     if sim["printer"]["ports"] != dos["ports"]:
         problems.append("printer ports: docview-sim %s, DOS %s" % (sim["printer"]["ports"],
                                                                   dos["ports"]))
+    if case.get("break_test") and dos["critical_error_answer"] != 3:
+        problems.append("int 24h answered %s, not 3 (Fail)" % dos["critical_error_answer"])
     compared = 0
     details = "printer %d bytes, standard output %d bytes, %s" % (
         len(printed), len(stdout), "exit %s" % dos["exit"] if dos["ended"] == "exit" else
@@ -328,6 +334,8 @@ def run_case(build, case, keep):
             flags |= FLAG_OLD_KEYBOARD
         if case.get("no_wait_service"):
             flags |= FLAG_NO_WAIT
+        if case.get("break_test"):
+            flags |= FLAG_BREAK_TEST
         program = prepare(build, work, case)
         with open(os.path.join(work, "S.SCR"), "wb") as out:
             out.write(script_bytes(case, program, flags))

@@ -84,6 +84,10 @@ SCENARIOS = [
      "files": {"b.txt": latin2(TEXT), "a.txt": SIXTY}, "keys": "snap Esc"},
     {"name": "manual", "built": True, "program": "DOCVMAN.EXE",
      "keys": "snap PgDn snap End snap F7 \"F7\" Enter snap Esc"},
+    # Ctrl-Break (int 23h) and a disk error (int 24h) while docview waits
+    # for its first key: it goes on as if nothing happened, and fails the call.
+    {"name": "break_and_disk_error", "args": ["a.txt"], "files": {"a.txt": SIXTY},
+     "break_test": True, "keys": "snap PgDn snap Esc"},
     {"name": "keys_run_out", "args": ["a.txt"], "files": {"a.txt": SIXTY}, "keys": "snap PgDn"},
 
     # Moving through the document, and its bounds.

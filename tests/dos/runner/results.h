@@ -8,6 +8,8 @@
 //   'X' the program ended: exit code (u8), termination type (u8);
 //   'K' the program waited for a key the script no longer had;
 //   'L' printer ports used: count (u8), then each (u16), in order;
+//   'B' int 23h came back (the program went on after a Ctrl-Break), and
+//       int 24h answered AL (u8);
 //   'T' the BIOS tick count (u32, 18.2 a second) at the start of the run and
 //       ahead of each of the records above: for timings, at a fixed speed;
 //   'E' the end: a file without it was cut short.

@@ -51,6 +51,7 @@ struct Run {
   uint16_t ports[16] = {};
   uint8_t portCount = 0;
   bool exhausted = false;
+  bool breakTried = false;
 };
 
 Run run;
@@ -143,9 +144,28 @@ void SetAh(Frame* frame, uint8_t value) {
   frame->eax = (frame->eax & 0xFFFF00FFu) | (uint32_t{value} << 8);
 }
 
+// What DOS does on Ctrl-Break and on a disk error, done once while the
+// program waits for its first key: int 23h, whose handler ends the program
+// unless it was replaced, and int 24h, as for an unreadable sector.
+void TryBreakAndCriticalError() {
+  if ((run.script.flags & kBreakTest) == 0 || run.breakTried) return;
+  run.breakTried = true;
+  uint32_t ax = 0;
+  asm volatile("int $0x23" : "+a"(ax) : : "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
+  ax = 0x0002;           // a disk error reading drive C:
+  uint32_t di = 0x0002;  // drive not ready
+  asm volatile("pushl %%ebp\n\tint $0x24\n\tpopl %%ebp"
+               : "+a"(ax), "+D"(di)
+               :
+               : "ebx", "ecx", "edx", "esi", "memory", "cc");
+  const auto answer = static_cast<uint8_t>(ax);
+  WriteRecord('B', &answer, 1);
+}
+
 bool Keyboard(Frame* frame, uint8_t function) {
   const bool enhanced = function >= 0x10;
   EndPause();
+  TryBreakAndCriticalError();
   if (function == 0x00 || function == 0x10) {
     run.idlePolls = 0;
     const Item* key = NextKey(enhanced);
