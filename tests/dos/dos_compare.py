@@ -64,11 +64,13 @@ FLAG_OLD_KEYBOARD = 0x01
 FLAG_NO_WAIT = 0x02
 FLAG_FIFTY_ROWS = 0x04
 FLAG_BREAK_TEST = 0x08
+FLAG_WIDE = 0x10
 
 # DOSBox machine and the docview-sim adapter that matches it.
 MACHINES = {
     "vga": ("svga_s3", [], 0),
     "vga50": ("svga_s3", ["--rows", "50", "--char-height", "8"], FLAG_FIFTY_ROWS),
+    "vga132": ("svga_s3", ["--cols", "132"], FLAG_WIDE),
     "ega": ("ega", ["--char-height", "14"], 0),
     "cga": ("cga", ["--no-font-services"], 0),
     "hercules": ("hercules", ["--mode", "7", "--no-font-services"], 0),

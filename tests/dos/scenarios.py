@@ -174,6 +174,9 @@ SCENARIOS = [
      "keys": "snap F1 snap Esc snap PgDn snap Down snap End snap F7 \"042\" Enter snap F5 snap "
              "Esc F7 \"brak\" Enter snap Esc"},
 
+    {"name": "s3_132_columns", "machine": "vga132", "args": ["odd.txt"], "files": {"odd.txt": ODD},
+     "keys": "snap F1 snap Esc F7 \"koniec\" Enter snap F5 snap Esc Esc"},
+
     # Pauses counted on the timer ticks, where the BIOS has no int 15h wait.
     {"name": "no_wait_service", "args": ["a.txt"], "files": {"a.txt": SIXTY},
      "no_wait_service": True, "pauses": False,

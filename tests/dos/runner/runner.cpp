@@ -263,6 +263,14 @@ void PrepareMachine(const Script& script) {
                  :
                  : "ecx", "edx", "esi", "edi", "memory", "cc");
   }
+  if ((script.flags & kWideMode) != 0) {
+    ax = 0x0055;  // the S3's 132 x 25 text mode
+    bx = 0;
+    asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+                 : "+a"(ax), "+b"(bx)
+                 :
+                 : "ecx", "edx", "esi", "edi", "memory", "cc");
+  }
   const uint8_t flags3 = dos::FarPeekByte(kBiosDataSegment, bda::kKeyboardFlags3);
   const bool old = (script.flags & kOldKeyboard) != 0;
   dos::FarPokeByte(

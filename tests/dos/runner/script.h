@@ -17,6 +17,7 @@ enum ScriptFlags : uint8_t {
   kOldKeyboard = 0x01,    // clear 0040:0096 bit 4: only int 16h 00h/01h
   kNoWaitService = 0x02,  // int 15h AH=86h answers "not supported"
   kFiftyRows = 0x04,      // int 10h AX=1112h after the mode set
+  kWideMode = 0x10,       // the S3's text mode 55h (132 x 25) after the mode set
   kBreakTest = 0x08,      // at the first key request, int 23h and int 24h as DOS calls them
 };
 
