@@ -27,28 +27,18 @@ struct Console {
 
 Console console;
 
-struct Video {
-  uint32_t ax;
-  uint32_t bx;
-  uint32_t cx;
-  uint32_t dx;
-};
+// int 10h for the console's own calls, through the same gate as the core's.
+void VideoBios(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, Registers& regs) {
+  regs.ax = ax;
+  regs.bx = bx;
+  regs.cx = cx;
+  regs.dx = dx;
+  CallInterrupt(kVideoInterrupt, regs);
+}
 
-// int 10h for the console's own calls, which use neither ES nor BP.
-void VideoBios(Video& call) {
-  asm volatile(
-      "pushl %%ebp\n\t"
-      "pushl %%esi\n\t"
-      "pushl %%edi\n\t"
-      "pushw %%es\n\t"
-      "int $0x10\n\t"
-      "popw %%es\n\t"
-      "popl %%edi\n\t"
-      "popl %%esi\n\t"
-      "popl %%ebp"
-      : "+a"(call.ax), "+b"(call.bx), "+c"(call.cx), "+d"(call.dx)
-      :
-      : "memory", "cc");
+void VideoBios(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  Registers regs;
+  VideoBios(ax, bx, cx, dx, regs);
 }
 
 uint8_t ModeNow() {
@@ -64,16 +54,12 @@ uint16_t TextSegment() {
 }
 
 void SetCursor(uint16_t row, uint16_t column) {
-  Video call = {0x0200, 0, 0,
-                uint32_t{MakeWord(static_cast<uint8_t>(row), static_cast<uint8_t>(column))}};
-  VideoBios(call);
+  VideoBios(0x0200, 0, 0, MakeWord(static_cast<uint8_t>(row), static_cast<uint8_t>(column)));
 }
 
 void ScrollUpOneRow() {
-  Video call = {0x0601, uint32_t{MakeWord(console.attribute, 0)}, 0,
-                uint32_t{MakeWord(static_cast<uint8_t>(console.rows - 1),
-                                  static_cast<uint8_t>(Columns() - 1))}};
-  VideoBios(call);
+  VideoBios(0x0601, MakeWord(console.attribute, 0), 0,
+            MakeWord(static_cast<uint8_t>(console.rows - 1), static_cast<uint8_t>(Columns() - 1)));
 }
 
 // int 16h: AH in, AX out; `ready` reports a clear zero flag (a key waiting).
@@ -125,8 +111,7 @@ void SetCursorShape(CursorShape shape) {
   uint16_t type = 0x2000;
   if (shape == CursorShape::Underline) type = mono ? 0x0B0C : 0x0607;
   if (shape == CursorShape::Block) type = mono ? 0x000C : 0x0007;
-  Video call = {0x0100, 0, type, 0};
-  VideoBios(call);
+  VideoBios(0x0100, 0, type, 0);
 }
 
 uint8_t TextAttribute() {
@@ -236,14 +221,13 @@ namespace dos {
 void StartConsole() {
   // The start attribute is that of the cell under the cursor (function 08h),
   // as the classic console libraries take it.
-  pc::Video call = {0x0800, 0, 0, 0};
-  pc::VideoBios(call);
-  pc::console.attribute = pc::HighByte(static_cast<uint16_t>(call.ax));
+  pc::Registers regs;
+  pc::VideoBios(0x0800, 0, 0, 0, regs);
+  pc::console.attribute = pc::HighByte(regs.ax);
   // Only an EGA or later answers function 12h BL=10h and keeps the number of
   // rows in the BIOS data area; the others always have 25.
-  pc::Video ega = {0x1200, 0x0010, 0, 0};
-  pc::VideoBios(ega);
-  if ((ega.bx & 0xFFu) != 0x10) {
+  pc::VideoBios(0x1200, 0x0010, 0, 0, regs);
+  if (pc::LowByte(regs.bx) != 0x10) {
     pc::console.rows =
         static_cast<uint16_t>(pc::PeekByte(pc::kBiosDataSegment, pc::bda::kRowsMinusOne) + 1);
   }
