@@ -18,26 +18,28 @@ struct Block {
   uint32_t dx;
 };
 
-#define DOCVIEW_CALL_BIOS(vector)                                      \
-  asm volatile(                                                        \
-      "pushl %%ebp\n\t"                                                \
-      "pushl %%esi\n\t"                                                \
-      "pushl %%edi\n\t"                                                \
-      "pushw %%ds\n\t"                                                 \
-      "pushw %%es\n\t"                                                 \
-      "pushw %%ds\n\t"                                                 \
-      "popw %%es\n\t"                                                  \
-      "movl %4, %%ebp\n\t"                                             \
-      "int $" #vector                                                  \
-      "\n\t"                                                           \
-      "popw %%es\n\t"                                                  \
-      "popw %%ds\n\t"                                                  \
-      "popl %%edi\n\t"                                                 \
-      "popl %%esi\n\t"                                                 \
-      "popl %%ebp"                                                     \
-      : "+a"(block.ax), "+b"(block.bx), "+c"(block.cx), "+d"(block.dx) \
-      : "S"(bp)                                                        \
-      : "memory", "cc")
+// int kVector with the block's AX to DX, BP = `bp` and ES = DS.
+template <uint8_t kVector>
+void CallBios(Block& block, uint32_t bp) {
+  asm volatile(
+      "pushl %%ebp\n\t"
+      "pushl %%esi\n\t"
+      "pushl %%edi\n\t"
+      "pushw %%ds\n\t"
+      "pushw %%es\n\t"
+      "pushw %%ds\n\t"
+      "popw %%es\n\t"
+      "movl %[bp], %%ebp\n\t"
+      "int %[vector]\n\t"
+      "popw %%es\n\t"
+      "popw %%ds\n\t"
+      "popl %%edi\n\t"
+      "popl %%esi\n\t"
+      "popl %%ebp"
+      : "+a"(block.ax), "+b"(block.bx), "+c"(block.cx), "+d"(block.dx)
+      : [bp] "S"(bp), [vector] "i"(kVector)
+      : "memory", "cc");
+}
 
 }  // namespace
 
@@ -46,10 +48,10 @@ void CallInterrupt(uint8_t number, Registers& regs) {
   const uint32_t bp = dos::Offset(regs.esBp);
   switch (number) {
     case kVideoInterrupt:
-      DOCVIEW_CALL_BIOS(0x10);
+      CallBios<kVideoInterrupt>(block, bp);
       break;
     case kPrinterInterrupt:
-      DOCVIEW_CALL_BIOS(0x17);
+      CallBios<kPrinterInterrupt>(block, bp);
       break;
     default:
       return;  // the viewer calls no other interrupt
