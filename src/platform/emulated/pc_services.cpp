@@ -50,6 +50,7 @@ void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   const uint32_t at = emu::LinearAddress(segment, offset);
   NoteVideoStore(machine, at, 1);
   machine.memory[at] = value;
+  emu::MarkStore(machine, at, 1);
 }
 
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
@@ -60,6 +61,13 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   NoteVideoStore(machine, low, 2);
   machine.memory[low] = LowByte(value);
   machine.memory[high] = HighByte(value);
+  // The two bytes are apart when the word wraps round its segment.
+  if (high == low + 1) {
+    emu::MarkStore(machine, low, 2);
+  } else {
+    emu::MarkStore(machine, low, 1);
+    emu::MarkStore(machine, high, 1);
+  }
 }
 
 void* AllocateZeroed(uint16_t bytes) {
