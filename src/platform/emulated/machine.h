@@ -123,8 +123,6 @@ struct Machine {
   std::unordered_map<void*, uint32_t> heapBlocks;
   std::unordered_set<pc::FarBlock*> farBlocks;
   std::unordered_set<std::FILE*> openFiles;
-  // The buffer each open file reads through; it goes after its file.
-  std::unordered_map<std::FILE*, std::unique_ptr<char[]>> fileBuffers;
   std::jmp_buf* leave = nullptr;  // where LeaveRun jumps to while a run is on (runner.h)
 };
 

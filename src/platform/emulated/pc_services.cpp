@@ -4,16 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
+#include "platform/emulated/document_stream.h"
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
 
 namespace pc {
 
 namespace {
-
-constexpr size_t kReadBufferBytes = 16 * 1024;
 
 bool InVideoMemory(uint32_t linear) {
   return linear >= 0xB0000 && linear < 0xC8000;
@@ -161,22 +159,8 @@ std::FILE* OpenReadFile(const char* path) {
   // Looked at before opening: opening a FIFO would wait for a writer.
   struct stat named {};
   if (stat(path, &named) != 0 || !S_ISREG(named.st_mode)) return nullptr;
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = emu::OpenDocumentStream(path);
   if (file == nullptr) return nullptr;
-  struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
-    return nullptr;
-  }
-  // The line index reads the whole document through this buffer, twice, 2 KiB
-  // at a time: with the C library's 4 KiB that is a system call every other
-  // chunk, and 16 KiB reads it almost twice as fast. Larger buffers gained
-  // little more, cost resident memory, and make dearer the refill that
-  // follows every seek to a line outside the buffer.
-  std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
-  if (std::setvbuf(file, buffer.get(), _IOFBF, kReadBufferBytes) == 0) {
-    machine.fileBuffers[file] = std::move(buffer);
-  }
   machine.openFiles.insert(file);
   return file;
 }
@@ -186,7 +170,6 @@ void CloseFile(std::FILE* file) {
   emu::Machine& machine = emu::CurrentMachine();
   emu::EndIdlePolling(machine);
   if (machine.openFiles.erase(file) == 0) emu::Fault("close of a file that was not open");
-  const auto buffer = machine.fileBuffers.extract(file);  // freed after the file is closed
   std::fclose(file);
 }
 
