@@ -102,14 +102,6 @@ bool Has(const std::string& capability) {
   return !capability.empty();
 }
 
-std::string Format(const std::string& capability, int first) {
-  return WithoutPadding(tiparm(capability.c_str(), first));
-}
-
-std::string Format(const std::string& capability, int first, int second) {
-  return WithoutPadding(tiparm(capability.c_str(), first, second));
-}
-
 // setf and setb number the colours blue first; setaf and setab as ANSI.
 int OldStyleColour(int ansi) {
   constexpr int kSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -183,6 +175,16 @@ TerminalCapabilities CurrentTerminalCapabilities() {
   return caps;
 }
 
+const std::string& ScreenWriter::Format(const std::string& capability, int first,
+                                        int second) const {
+  const FormatKey key{&capability, first, second};
+  const auto found = formatted_.find(key);
+  if (found != formatted_.end()) return found->second;
+  const char* text =
+      second < 0 ? tiparm(capability.c_str(), first) : tiparm(capability.c_str(), first, second);
+  return formatted_.emplace(key, WithoutPadding(text != nullptr ? text : "")).first->second;
+}
+
 bool CapabilitiesOfType(const char* type, TerminalCapabilities& capabilities) {
   TERMINAL* const previous = cur_term;
   const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -204,8 +206,10 @@ ScreenWriter::ScreenWriter(TerminalCapabilities capabilities, Palette palette, i
   if (!Has(caps_.setAForeground) && !Has(caps_.setForeground)) palette_ = Palette::Mono;
   // What each attribute looks like here, without what the entry cannot do.
   renditions_.resize(256);
+  hidden_.resize(256);
   for (int attribute = 0; attribute < 256; ++attribute) {
     const CellLook look = LookOfAttribute(static_cast<uint8_t>(attribute), palette_);
+    hidden_[static_cast<size_t>(attribute)] = look.hidden;
     Rendition& rendition = renditions_[static_cast<size_t>(attribute)];
     rendition.foreground = palette_ == Palette::Mono ? int16_t{-1} : look.foreground;
     rendition.background = palette_ == Palette::Mono ? int16_t{-1} : look.background;
@@ -379,6 +383,7 @@ void ScreenWriter::MoveTo(Cursor& cursor, int row, int column, std::string& out)
     found = true;
   };
   if (Has(caps_.cursorAddress)) consider(Format(caps_.cursorAddress, row, column));
+  if (row == 0 && column == 0 && Has(caps_.cursorHome)) consider(caps_.cursorHome);
   if (cursor.row >= 0 && cursor.column >= 0) {
     // Out of a pending wrap only a return to the row's start is sure.
     const bool pending = cursor.column >= columns_;
@@ -520,31 +525,28 @@ void ScreenWriter::DrawRow(State& state, const Desired& desired, int row, std::s
     WriteSpan(state, desired, row, first, changedLast, out);
     return;
   }
-  // Both ways on the row alone, and the shorter kept.
-  const auto rowBegin = state.shown.begin() + static_cast<std::ptrdiff_t>(base);
-  const std::vector<Key> before(rowBegin, rowBegin + columns_);
-  const Cursor start = state.cursor;
-  std::string written;
-  WriteSpan(state, desired, row, first, changedLast, written);
-  const Cursor afterWritten = state.cursor;
-  const std::vector<Key> rowWritten(rowBegin, rowBegin + columns_);
-
-  std::copy(before.begin(), before.end(), rowBegin);
-  state.cursor = start;
-  std::string erased;
+  // Up to the blanks as it is; from there both ways, the shorter kept.
+  if (first < tail) WriteSpan(state, desired, row, first, tail - 1, out);
   const int from = std::max(first, tail);
-  if (first < tail) WriteSpan(state, desired, row, first, tail - 1, erased);
+  const auto rowBegin = state.shown.begin() + static_cast<std::ptrdiff_t>(base);
+  const Cursor start = state.cursor;
+  std::string erased;
   MoveTo(state.cursor, row, from, erased);
   SetRendition(state.cursor, renditions_[desired.attributes[end]], true, erased);
   erased += caps_.clrEol;
-  std::fill(rowBegin + from, rowBegin + columns_, ErasedKey(state.cursor));
-  if (erased.size() < written.size()) {
-    out += erased;
+  const Cursor afterErased = state.cursor;
+  const Key blank = ErasedKey(afterErased);
+
+  state.cursor = start;
+  std::string written;
+  WriteSpan(state, desired, row, from, changedLast, written);
+  if (written.size() <= erased.size()) {
+    out += written;
     return;
   }
-  std::copy(rowWritten.begin(), rowWritten.end(), rowBegin);
-  state.cursor = afterWritten;
-  out += written;
+  std::fill(rowBegin + from, rowBegin + columns_, blank);
+  state.cursor = afterErased;
+  out += erased;
 }
 
 void ScreenWriter::Clear(State& state, const Desired& desired, std::string& out) const {
@@ -591,26 +593,30 @@ ScreenWriter::ScrollPlan ScreenWriter::BestScroll(const State& state,
     for (int lines = 1; lines < rows_; ++lines) {
       // Runs of rows that such a scroll brings into place.
       int run = 0;
+      int moved = 0;
       for (int row = 0; row <= rows_ - lines; ++row) {
         const int wanted = up ? row : row + lines;
         const int shown = up ? row + lines : row;
-        if (row < rows_ - lines && !settled[static_cast<size_t>(wanted)] &&
-            rowsEqual(wanted, shown)) {
+        // A row already in place may lie inside the run (rows that repeat
+        // are in place either way); only the others gain.
+        if (row < rows_ - lines && rowsEqual(wanted, shown)) {
           ++run;
+          if (!settled[static_cast<size_t>(wanted)]) ++moved;
           continue;
         }
         const int top = row - run;
         const int bottom = row - 1 + lines;
         const bool whole = top == 0 && bottom == rows_ - 1;
-        if (run > 0 && (whole || Has(caps_.changeScrollRegion))) {
+        if (moved > 0 && (whole || Has(caps_.changeScrollRegion))) {
           // A rough gain: the dearer the rows moved, the more a scroll saves.
-          const int gain = run * columns_ - 32 - lines * 4;
+          const int gain = moved * columns_ - 32 - lines * 4;
           if (gain > bestGain) {
             bestGain = gain;
             best = {up, lines, top, bottom};
           }
         }
         run = 0;
+        moved = 0;
       }
     }
   }
@@ -655,11 +661,16 @@ void ScreenWriter::Scroll(State& state, const Desired& desired, const ScrollPlan
   }
 }
 
-void ScreenWriter::Draw(State& state, const Desired& desired, bool clear, const ScrollPlan* scroll,
-                        std::string& out) const {
+// Stops, false, once the bytes pass `budget`: another way is then shorter.
+bool ScreenWriter::Draw(State& state, const Desired& desired, bool clear, const ScrollPlan* scroll,
+                        size_t budget, std::string& out) const {
   if (clear) Clear(state, desired, out);
   if (scroll != nullptr) Scroll(state, desired, *scroll, out);
-  for (int row = 0; row < desired.rows; ++row) DrawRow(state, desired, row, out);
+  for (int row = 0; row < desired.rows; ++row) {
+    DrawRow(state, desired, row, out);
+    if (out.size() > budget) return false;
+  }
+  return true;
 }
 
 std::string ScreenWriter::Update(const Frame& frame) {
@@ -676,41 +687,35 @@ std::string ScreenWriter::Update(const Frame& frame) {
     for (int column = 0; column < desired.columns; ++column) {
       const ScreenCell& cell = frame.cells[static_cast<size_t>(row) * frame.columns + column];
       const size_t at = static_cast<size_t>(row) * columns_ + column;
-      const bool hidden = LookOfAttribute(cell.attribute, palette_).hidden;
-      const char32_t character = hidden ? U' ' : Drawable(cell.character);
+      const char32_t character = hidden_[cell.attribute] ? U' ' : Drawable(cell.character);
       desired.characters[at] = character;
       desired.attributes[at] = cell.attribute;
       desired.keys[at] = KeyOf(character, renditions_[cell.attribute]);
     }
   }
   std::string out;
+  constexpr size_t kAny = ~size_t{0};
   if (invalid_) {
-    Draw(state_, desired, true, nullptr, out);
+    Draw(state_, desired, true, nullptr, kAny, out);
     invalid_ = false;
   } else {
-    // The plain update, and those after a scroll or a clear where either
-    // could be shorter: the shortest is sent.
-    State best = state_;
-    Draw(best, desired, false, nullptr, out);
+    // After a scroll where rows moved, plainly, after a clear where little
+    // stays: the shortest is sent, and each way stops once it is longer.
+    State best;
+    bool found = false;
+    const auto attempt = [&](bool clear, const ScrollPlan* scroll) {
+      State trial = state_;
+      std::string bytes;
+      if (!Draw(trial, desired, clear, scroll, found ? out.size() : kAny, bytes)) return;
+      if (found && bytes.size() >= out.size()) return;
+      out = std::move(bytes);
+      best = std::move(trial);
+      found = true;
+    };
     const ScrollPlan scroll = BestScroll(state_, desired);
-    if (scroll.lines > 0) {
-      State scrolled = state_;
-      std::string scrolledOut;
-      Draw(scrolled, desired, false, &scroll, scrolledOut);
-      if (scrolledOut.size() < out.size()) {
-        out = std::move(scrolledOut);
-        best = std::move(scrolled);
-      }
-    }
-    if (out.size() > cells / 2) {
-      State cleared = state_;
-      std::string clearedOut;
-      Draw(cleared, desired, true, nullptr, clearedOut);
-      if (clearedOut.size() < out.size()) {
-        out = std::move(clearedOut);
-        best = std::move(cleared);
-      }
-    }
+    if (scroll.lines > 0) attempt(false, &scroll);
+    attempt(false, nullptr);
+    if (out.size() > cells / 2) attempt(true, nullptr);
     state_ = std::move(best);
   }
 

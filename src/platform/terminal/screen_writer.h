@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pc.h"
@@ -73,6 +74,8 @@ class ScreenWriter {
   // For a terminal of `rows` x `columns` described by `capabilities`;
   // `palette` as colours.h chooses it for the entry.
   ScreenWriter(TerminalCapabilities capabilities, Palette palette, int rows, int columns);
+  ScreenWriter(const ScreenWriter&) = delete;
+  ScreenWriter& operator=(const ScreenWriter&) = delete;
 
   // The bytes that take the terminal: the alternate screen, the keypad's
   // keys, the whole screen as the scroll region. The next Update draws the
@@ -122,8 +125,8 @@ class ScreenWriter {
   struct Desired;
   struct ScrollPlan;
 
-  void Draw(State& state, const Desired& desired, bool clear, const ScrollPlan* scroll,
-            std::string& out) const;
+  bool Draw(State& state, const Desired& desired, bool clear, const ScrollPlan* scroll,
+            size_t budget, std::string& out) const;
   void DrawRow(State& state, const Desired& desired, int row, std::string& out) const;
   void WriteSpan(State& state, const Desired& desired, int row, int first, int last,
                  std::string& out) const;
@@ -138,12 +141,31 @@ class ScreenWriter {
   void SetRegion(Cursor& cursor, int top, int bottom, std::string& out) const;
   Key ErasedKey(const Cursor& cursor) const;
   bool CanErase(const Rendition& rendition) const;
+  // A capability with its parameters filled in, formatted once and kept:
+  // the terminfo layer's formatting would be most of an update's work.
+  const std::string& Format(const std::string& capability, int first, int second = -1) const;
+
+  struct FormatKey {
+    const std::string* capability;
+    int first;
+    int second;
+    bool operator==(const FormatKey&) const = default;
+  };
+  struct FormatKeyHash {
+    size_t operator()(const FormatKey& key) const {
+      return std::hash<const void*>()(key.capability) ^
+             (static_cast<size_t>(key.first) * 0x9E3779B97F4A7C15u) ^
+             (static_cast<size_t>(key.second) << 20);
+    }
+  };
+  mutable std::unordered_map<FormatKey, std::string, FormatKeyHash> formatted_;
 
   TerminalCapabilities caps_;
   Palette palette_;
   int rows_;
   int columns_;
   std::vector<Rendition> renditions_;  // of each PC attribute
+  std::vector<char> hidden_;           // the attribute shows no character
   State state_;
   bool invalid_ = true;
 };
