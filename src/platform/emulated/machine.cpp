@@ -155,6 +155,9 @@ void MarkStore(Machine& machine, uint32_t linear, uint32_t bytes) {
 void MarkWholeScreen(Machine& machine) {
   ScreenChanges& changes = machine.screenChanges;
   const Adapter& adapter = machine.adapter;
+  changes.pageBase = LinearAddress(ActiveTextSegment(machine), 0);
+  changes.rowBytes = uint32_t{adapter.columns} * 2;
+  changes.pageBytes = changes.rowBytes * adapter.rows;
   changes.rows.assign(adapter.rows, ChangedColumns{0, static_cast<uint16_t>(adapter.columns - 1)});
   changes.any = true;
   changes.wholeScreen = true;

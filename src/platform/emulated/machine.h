@@ -78,6 +78,11 @@ struct ScreenChanges {
   std::vector<ChangedColumns> rows;  // one a row of the adapter; unchanged rows have none
   bool any = false;                  // some row has changed columns
   bool wholeScreen = false;          // look at every cell afresh (the first look, a new font)
+  // Where the visible page lies, kept with the marks since every store
+  // looks at it: its linear address, its bytes and a row's bytes.
+  uint32_t pageBase = 0;
+  uint32_t pageBytes = 0;
+  uint32_t rowBytes = 0;
 };
 
 struct BiosCall {

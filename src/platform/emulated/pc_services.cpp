@@ -17,15 +17,30 @@ bool InVideoMemory(uint32_t linear) {
   return linear >= 0xB0000 && linear < 0xC8000;
 }
 
-// Counts a store of `bytes` bytes at `linear` that touches video memory, and
-// whether it falls outside the visible screen.
+// Counts a store of `bytes` bytes at `linear` that touches video memory,
+// and whether it falls outside the visible screen, and marks the cells it
+// changes (one, for nearly every store: marked here at once).
 void NoteVideoStore(emu::Machine& machine, uint32_t linear, uint32_t bytes) {
   const uint32_t last = linear + bytes - 1;
   if (!InVideoMemory(linear) && !InVideoMemory(last)) return;
   ++machine.videoStores;
-  const uint32_t base = emu::LinearAddress(emu::ActiveTextSegment(machine), 0);
-  const uint32_t visible = uint32_t{machine.adapter.rows} * machine.adapter.columns * 2;
-  if (linear < base || last >= base + visible) ++machine.offscreenWrites;
+  emu::ScreenChanges& changes = machine.screenChanges;
+  const uint32_t offset = linear - changes.pageBase;  // huge below the page
+  if (offset >= changes.pageBytes || changes.pageBytes - offset < bytes) {
+    ++machine.offscreenWrites;
+    emu::MarkStore(machine, linear, bytes);
+    return;
+  }
+  if ((offset & 1) + bytes > 2) {
+    emu::MarkStore(machine, linear, bytes);
+    return;
+  }
+  const uint32_t row = offset / changes.rowBytes;
+  const auto column = static_cast<uint16_t>((offset - row * changes.rowBytes) >> 1);
+  emu::ChangedColumns& changed = changes.rows[row];
+  if (column < changed.first) changed.first = column;
+  if (column > changed.last) changed.last = column;
+  changes.any = true;
 }
 
 bool Reserve(emu::Machine& machine, uint32_t bytes) {
@@ -48,7 +63,6 @@ void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   const uint32_t at = emu::LinearAddress(segment, offset);
   NoteVideoStore(machine, at, 1);
   machine.memory[at] = value;
-  emu::MarkStore(machine, at, 1);
 }
 
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
@@ -56,16 +70,16 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   emu::EndIdlePolling(machine);
   const uint32_t low = emu::LinearAddress(segment, offset);
   const uint32_t high = emu::LinearAddress(segment, static_cast<uint16_t>(offset + 1));
-  NoteVideoStore(machine, low, 2);
-  machine.memory[low] = LowByte(value);
-  machine.memory[high] = HighByte(value);
   // The two bytes are apart when the word wraps round its segment.
   if (high == low + 1) {
-    emu::MarkStore(machine, low, 2);
+    NoteVideoStore(machine, low, 2);
   } else {
+    NoteVideoStore(machine, low, 2);  // counted as one store, as before
     emu::MarkStore(machine, low, 1);
     emu::MarkStore(machine, high, 1);
   }
+  machine.memory[low] = LowByte(value);
+  machine.memory[high] = HighByte(value);
 }
 
 void* AllocateZeroed(uint16_t bytes) {
