@@ -675,7 +675,9 @@ bool ScreenWriter::Draw(State& state, const Desired& desired, bool clear, const 
 
 std::string ScreenWriter::Update(const Frame& frame) {
   Desired desired;
-  desired.rows = std::clamp(frame.rows, 0, rows_);
+  // Only rows the cells hold in full are drawn.
+  const int held = frame.columns > 0 ? static_cast<int>(frame.cells.size() / frame.columns) : 0;
+  desired.rows = std::clamp(std::min(frame.rows, held), 0, rows_);
   desired.columns = std::clamp(frame.columns, 0, columns_);
   desired.wholeTerminal = desired.rows == rows_ && desired.columns == columns_;
   const size_t cells = static_cast<size_t>(rows_) * columns_;
