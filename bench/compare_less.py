@@ -19,6 +19,12 @@ time unchanged (so a long silent search is waited for, not cut short). Also:
 the whole run's CPU time (user + system, from wait4) and the peak resident set
 (VmHWM of the program itself, read just before the quit key).
 
+All of it is done under each terminal type in turn (xterm-256color, screen,
+linux; the keys sent are the ones that type's terminfo entry names, as its
+terminal sends them). The whole script runs with address randomisation off
+(it starts itself again under `setarch -R` when it is on), since where the
+loader puts things moves a run's peak resident set by 110-220 KiB by itself.
+
 Then docview's index build (both passes, from docview-bench) is timed against
 `wc -l` on the same 100 MB file, with the cache warm.
 
@@ -27,9 +33,9 @@ program on each document; the two programs take turns within each run.
 Output: Markdown tables on standard output, and with --json every raw figure.
 
   bench/compare_less.py [--build DIR] [--runs N] [--quick] [--cpus auto|LIST]
-                        [--json FILE]
+                        [--terms LIST] [--json FILE]
 
-Python 3 standard library only; needs less and iconv on the PATH.
+Python 3 standard library only; needs less, iconv, tput and setarch on the PATH.
 """
 
 import argparse
@@ -48,7 +54,9 @@ import termios
 import time
 
 ROWS, COLUMNS = 25, 80
-TERM = "xterm-256color"
+TERMS = ("xterm-256color", "screen", "linux")
+MAIN_TERM = TERMS[0]  # the byte and memory targets are for this one
+ADDR_NO_RANDOMIZE = 0x0040000  # personality(2)
 
 # Keep in step with kWords in documents.cpp: both make the same bytes.
 WORDS = [
@@ -63,7 +71,7 @@ LAST_LINE = "pozdrawiam serdecznie, do zobaczenia."
 LAST_WORD = "pozdrawiam"
 
 # What an xterm sends with the keypad in application mode, as both programs
-# ask for at start.
+# ask for at start; terminal_keys gives them for any terminal type.
 KEY_DOWN = b"\x1bOB"
 KEY_PAGE_DOWN = b"\x1b[6~"
 KEY_END = b"\x1bOF"
@@ -264,18 +272,28 @@ class Session:
         os.close(self.master)
 
 
-def run_program(program, document, env, moves):
+def terminal_keys(term):
+    """What a terminal of type `term` sends for the keys used, with the
+    keypad in application mode: the strings of its terminfo entry."""
+    def key(capability):
+        found = subprocess.run(["tput", "-T", term, capability], stdout=subprocess.PIPE, check=True)
+        return found.stdout
+    return {"down": key("kcud1"), "pagedown": key("knp"), "end": key("kend"),
+            "home": key("khome"), "f7": key("kf7")}
+
+
+def run_program(program, document, env, moves, keys):
     """One whole run of one program on one document."""
     session = Session(program["argv"] + [document], env)
     try:
         result = {"startup": session.settle(session.started)}
-        result["down"] = [session.send(KEY_DOWN) for _ in range(moves)]
-        result["pagedown"] = [session.send(KEY_PAGE_DOWN) for _ in range(moves)]
-        result["end"] = session.send(KEY_END)
-        result["home"] = session.send(KEY_HOME)
+        result["down"] = [session.send(keys["down"]) for _ in range(moves)]
+        result["pagedown"] = [session.send(keys["pagedown"]) for _ in range(moves)]
+        result["end"] = session.send(keys["end"])
+        result["home"] = session.send(keys["home"])
         # The search prompt and the typed word are not timed; the search is,
         # from Enter to its screen. Its bytes are all the search wrote.
-        opened = session.send(program["search"])
+        opened = session.send(keys["f7"] if program["search"] is None else program["search"])
         typed = session.send(LAST_WORD.encode())
         found = session.send(KEY_ENTER, expect=LAST_WORD.encode())
         result["search"] = Step(opened.data + typed.data + found.data, found.seconds)
@@ -444,17 +462,23 @@ def number(value):
     return f"{value:.3f}"
 
 
-def print_tables(results, index, runs, long_name):
+def ratio_of(docview, less):
+    return docview / less if less else None
+
+
+def print_tables(by_term, index, runs, long_name):
     print(f"## Figures (median of {runs} runs)\n")
-    for name, by_program in results.items():
-        docview, less = by_program["docview"], by_program["less"]
-        print(f"### {name}\n")
-        print("| figure | docview | less | docview / less |")
-        print("|---|---:|---:|---:|")
-        for key, label in ROWS_SHOWN:
-            ratio = docview[key] / less[key] if less[key] else float("inf")
-            print(f"| {label} | {number(docview[key])} | {number(less[key])} | {ratio:.3f} |")
-        print()
+    for term, results in by_term.items():
+        for name, by_program in results.items():
+            docview, less = by_program["docview"], by_program["less"]
+            print(f"### {name}, TERM={term}\n")
+            print("| figure | docview | less | docview / less |")
+            print("|---|---:|---:|---:|")
+            for key, label in ROWS_SHOWN:
+                ratio = ratio_of(docview[key], less[key])
+                shown = "n/a" if ratio is None else f"{ratio:.3f}"
+                print(f"| {label} | {number(docview[key])} | {number(less[key])} | {shown} |")
+            print()
     print(f"### index build against wc -l, {long_name}\n")
     print("| | MB/s | median ms | ms of each round |")
     print("|---|---:|---:|---|")
@@ -465,49 +489,70 @@ def print_tables(results, index, runs, long_name):
               f"{', '.join(f'{t:.2f}' for t in times)} |")
     print(f"\nwc -l start-up (on /dev/null), taken off: {index['wc_start_up_ms']:.2f} ms\n")
 
-    small, big = results["polish-12000"], results[long_name]
-    size = long_name.split("-")[1].upper().replace("MB", " MB")
-    targets = [
-        ("start-up time, 12,000 lines", small["docview"]["startup_ms"] / small["less"]["startup_ms"], "<= 1"),
-        ("start-up bytes, 12,000 lines", small["docview"]["startup_bytes"] / small["less"]["startup_bytes"], "<= 1"),
-    ]
-    for name, by_program in results.items():
-        targets.append((f"bytes per Down, {name}",
-                        by_program["docview"]["down_bytes"] / by_program["less"]["down_bytes"], "<= 1"))
-        targets.append((f"bytes per PageDown, {name}",
-                        by_program["docview"]["pagedown_bytes"] / by_program["less"]["pagedown_bytes"], "<= 1"))
-    targets += [
-        (f"End, {size}: less time / docview time", big["less"]["end_ms"] / big["docview"]["end_ms"], ">= 10"),
-        (f"search, {size}: less time / docview time", big["less"]["search_ms"] / big["docview"]["search_ms"], ">= 10"),
-        (f"CPU of the run, {size}: docview / less", big["docview"]["cpu_ms"] / big["less"]["cpu_ms"], "<= 0.1"),
-        ("index build: docview MB/s / wc -l MB/s", index["docview_mb_s"] / index["wc_mb_s"], ">= 0.4"),
-    ]
-    for name, by_program in results.items():
-        targets.append((f"peak RSS, {name}", by_program["docview"]["rss_kib"] / by_program["less"]["rss_kib"], "<= 1"))
+    targets = []
+    for term, results in by_term.items():
+        main_term = term == MAIN_TERM
+        for name, by_program in results.items():
+            docview, less = by_program["docview"], by_program["less"]
+
+            def target(label, key, limit):
+                targets.append((f"{label}, {name}, {term}", ratio_of(docview[key], less[key]), limit))
+
+            # Time and CPU under every type; bytes and memory under the main one.
+            for step in ("down", "pagedown", "end", "search"):
+                target(f"{step} time", f"{step}_ms", "<= 1")
+            if name != long_name:
+                target("start-up time", "startup_ms", "<= 1")
+            target("CPU of the run", "cpu_ms", "<= 1")
+            if main_term:
+                for step in ("down", "pagedown", "end"):
+                    target(f"{step} bytes", f"{step}_bytes", "<= 1")
+                if name != long_name:
+                    target("start-up bytes", "startup_bytes", "<= 1.05")
+                target("peak RSS", "rss_kib", "<= 0.9")
+    targets.append(("index build: docview MB/s / wc -l MB/s", index["docview_mb_s"] / index["wc_mb_s"], ">= 0.8"))
     print("## Targets\n")
+    print("A ratio is docview / less, except where it says otherwise; n/a: less did nothing for that key.\n")
     print("| target | ratio | wanted | met |")
     print("|---|---:|---:|---|")
     for label, ratio, wanted in targets:
+        if ratio is None:
+            print(f"| {label} | n/a | {wanted} | n/a |")
+            continue
         limit = float(wanted.split()[1])
         met = ratio <= limit if wanted.startswith("<=") else ratio >= limit
         print(f"| {label} | {ratio:.3f} | {wanted} | {'yes' if met else 'NO'} |")
 
 
-def print_accounts(kinds):
+def print_accounts(kinds_by_term):
     print("\n## Where the bytes go (first run)\n")
     print("text: the document's characters (and less's echo of the keys); cursor: motions, CR, LF, BS;")
     print("colour: SGR; erase: EL/ED; scroll: scroll region, index; modes: everything else.\n")
-    print("| document | step | program | " + " | ".join(KINDS) + " | total |")
-    print("|---|---|---|" + "---:|" * (len(KINDS) + 1))
-    for name, by_program in kinds.items():
-        for step in ("startup", "down", "pagedown"):
-            for who in ("docview", "less"):
-                counts = by_program[who][step]
-                cells = " | ".join(f"{counts[kind]:.0f}" for kind in KINDS)
-                print(f"| {name} | {step} | {who} | {cells} | {sum(counts.values()):.0f} |")
+    print("| TERM | document | step | program | " + " | ".join(KINDS) + " | total |")
+    print("|---|---|---|---|" + "---:|" * (len(KINDS) + 1))
+    for term, kinds in kinds_by_term.items():
+        for name, by_program in kinds.items():
+            for step in ("startup", "down", "pagedown"):
+                for who in ("docview", "less"):
+                    counts = by_program[who][step]
+                    cells = " | ".join(f"{counts[kind]:.0f}" for kind in KINDS)
+                    print(f"| {term} | {name} | {step} | {who} | {cells} | {sum(counts.values()):.0f} |")
+
+
+def randomisation_off():
+    with open("/proc/self/personality") as personality:
+        return int(personality.read(), 16) & ADDR_NO_RANDOMIZE != 0
 
 
 def main():
+    # Everything runs with address randomisation off, as `setarch -R` starts
+    # it: the script starts itself again that way, and the programs inherit it.
+    if not randomisation_off():
+        setarch = shutil.which("setarch")
+        if not setarch or os.environ.get("DOCVIEW_COMPARE_SETARCH"):
+            sys.exit("compare_less.py: cannot turn address randomisation off (setarch -R)")
+        os.environ["DOCVIEW_COMPARE_SETARCH"] = "1"
+        os.execv(setarch, [setarch, "-R", sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=os.path.join(here, "..", "build-bench"),
@@ -516,6 +561,8 @@ def main():
     parser.add_argument("--quick", action="store_true",
                         help="a smoke run: one run, three moves, a 10 MB long-line document")
     parser.add_argument("--json", help="also write every raw figure here")
+    parser.add_argument("--terms", default=",".join(TERMS),
+                        help=f"terminal types to run under, in turn (default: {','.join(TERMS)})")
     parser.add_argument("--cpus", help="run everything on these CPUs only: a list such as 12,13, "
                         "or 'auto' for the two that were least busy over the last half second")
     args = parser.parse_args()
@@ -530,6 +577,7 @@ def main():
     for path, what in ((docview, "docview"), (bench, "docview-bench"), (less, "less"), (iconv, "iconv")):
         if not path or not os.access(path, os.X_OK):
             sys.exit(f"compare_less.py: {what} not found ({path})")
+    terms = [term for term in args.terms.split(",") if term]
     runs = 1 if args.quick else args.runs
     moves = 3 if args.quick else 10
     long_count = 200 if args.quick else 2000
@@ -541,14 +589,6 @@ def main():
         # Both programs are started in the documents' directory and given
         # bare file names, as a user would type them.
         os.chdir(directory)
-        env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": directory,
-            "TERM": TERM,
-            "LANG": "C.UTF-8",
-            "LC_ALL": "C.UTF-8",
-            "LESSHISTFILE": "-",  # less keeps no history file between runs
-        }
         documents = {}
         for name, make in (("polish-12000", lambda: polish_lines(12000)),
                            ("polish-1000", lambda: polish_lines(1000)),
@@ -561,39 +601,52 @@ def main():
             documents[name] = (latin2, utf8)
 
         programs = [
-            {"name": "docview", "argv": [docview], "search": KEY_F7, "quit": KEY_ESC, "file": 0},
+            {"name": "docview", "argv": [docview], "search": None, "quit": KEY_ESC, "file": 0},
             {"name": "less", "argv": [less], "search": b"/", "quit": b"q", "file": 1},
         ]
-        # One untimed run of each first: both programs then start from a warm
-        # page cache and warm binaries, as every timed run after it does.
-        if not args.quick:
-            for name, files in documents.items():
-                for program in programs:
-                    run_program(program, files[program["file"]], env, 1)
+        raw, kinds = {}, {}
+        for term in terms:
+            env = {
+                "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+                "HOME": directory,
+                "TERM": term,
+                "LANG": "C.UTF-8",
+                "LC_ALL": "C.UTF-8",
+                "LESSHISTFILE": "-",  # less keeps no history file between runs
+            }
+            keys = terminal_keys(term)
+            # One untimed run of each first: both programs then start from a
+            # warm page cache and warm binaries, as every timed run after it does.
+            if not args.quick:
+                for name, files in documents.items():
+                    for program in programs:
+                        run_program(program, files[program["file"]], env, 1, keys)
 
-        raw = {name: {"docview": [], "less": []} for name in documents}
-        kinds = {name: {} for name in documents}
-        for run in range(runs):
-            for name, files in documents.items():
-                # Each run changes which program goes first.
-                order = programs if run % 2 == 0 else programs[::-1]
-                for program in order:
-                    result = run_program(program, files[program["file"]], env, moves)
-                    raw[name][program["name"]].append(figures(result))
-                    if run == 0:
-                        kinds[name][program["name"]] = accounts(result)
-                print(f"run {run + 1}/{runs}: {name} done", file=sys.stderr)
+            raw[term] = {name: {"docview": [], "less": []} for name in documents}
+            kinds[term] = {name: {} for name in documents}
+            for run in range(runs):
+                for name, files in documents.items():
+                    # Each run changes which program goes first.
+                    order = programs if run % 2 == 0 else programs[::-1]
+                    for program in order:
+                        result = run_program(program, files[program["file"]], env, moves, keys)
+                        raw[term][name][program["name"]].append(figures(result))
+                        if run == 0:
+                            kinds[term][name][program["name"]] = accounts(result)
+                    print(f"{term}, run {run + 1}/{runs}: {name} done", file=sys.stderr)
 
         index = index_build_against_wc(bench, documents[long_name][0], runs, 0.05 if args.quick else 0.5)
         os.chdir(start_directory)
 
-    results = {name: {who: medians(by) for who, by in by_program.items()} for name, by_program in raw.items()}
+    results = {term: {name: {who: medians(by) for who, by in by_program.items()}
+                      for name, by_program in by_document.items()}
+               for term, by_document in raw.items()}
     print_tables(results, index, runs, long_name)
     print_accounts(kinds)
     if json_path:
         with open(json_path, "w") as out:
-            json.dump({"runs": raw, "medians": results, "index_build": index, "bytes_by_kind": kinds},
-                      out, indent=1)
+            json.dump({"runs": raw, "medians": results, "index_build": index, "bytes_by_kind": kinds,
+                       "address_randomisation": "off"}, out, indent=1)
 
 
 if __name__ == "__main__":

@@ -28,30 +28,58 @@ struct Answers {
   bool AtLast() const { return next + 1 >= values.size(); }
 };
 
-Screen Capture(const emu::Machine& machine) {
-  const emu::Adapter& adapter = machine.adapter;
-  Screen screen;
-  screen.rows = adapter.rows;
-  screen.columns = adapter.columns;
-  screen.text.resize(adapter.rows);
-  const emu::GlyphCharacters glyphs = emu::CharactersOfGlyphs(adapter);
-  for (uint16_t row = 0; row < adapter.rows; ++row) {
-    for (uint16_t column = 0; column < adapter.columns; ++column) {
-      const uint8_t character = emu::CellCharacter(machine, row, column);
-      screen.characters.push_back(character);
-      screen.attributes.push_back(emu::CellAttribute(machine, row, column));
-      screen.text[row].push_back(glyphs[character]);
+// The screen as last captured, brought up to date from the cells the adapter
+// marked as changed since: only those are read again.
+class ScreenKeeper {
+ public:
+  Screen Capture(emu::Machine& machine) {
+    const emu::Adapter& adapter = machine.adapter;
+    emu::TakeScreenChanges(machine, changes_);
+    const emu::GlyphCharacters& glyphs = glyphs_.Of(adapter);
+    const bool afresh = changes_.wholeScreen || screen_.rows != adapter.rows ||
+                        screen_.columns != adapter.columns ||
+                        generatorChanges_ != adapter.generatorChanges;
+    if (afresh) {
+      screen_.rows = adapter.rows;
+      screen_.columns = adapter.columns;
+      const size_t cells = size_t{adapter.rows} * adapter.columns;
+      screen_.characters.assign(cells, 0);
+      screen_.attributes.assign(cells, 0);
+      screen_.text.assign(adapter.rows, std::u32string(adapter.columns, U' '));
+      generatorChanges_ = adapter.generatorChanges;
     }
+    for (uint16_t row = 0; row < adapter.rows; ++row) {
+      uint16_t first = 0;
+      uint16_t last = static_cast<uint16_t>(adapter.columns - 1);
+      if (!afresh) {
+        if (row >= changes_.rows.size() || !changes_.rows[row].Any()) continue;
+        first = changes_.rows[row].first;
+        last = changes_.rows[row].last;
+      }
+      for (uint16_t column = first; column <= last; ++column) {
+        const size_t at = size_t{row} * adapter.columns + column;
+        const uint8_t character = emu::CellCharacter(machine, row, column);
+        screen_.characters[at] = character;
+        screen_.attributes[at] = emu::CellAttribute(machine, row, column);
+        screen_.text[row][column] = glyphs[character];
+      }
+    }
+    screen_.cursorRow = emu::CursorRow(machine);
+    screen_.cursorColumn = emu::CursorColumn(machine);
+    screen_.cursorShape = emu::CursorShapeOf(machine);
+    screen_.fontHeight = adapter.charHeight;
+    screen_.fontSet = adapter.fontSet;
+    screen_.glyphs.assign(adapter.glyphs.begin(), adapter.glyphs.end());
+    screen_.videoStores = machine.videoStores;
+    return screen_;
   }
-  screen.cursorRow = emu::CursorRow(machine);
-  screen.cursorColumn = emu::CursorColumn(machine);
-  screen.cursorShape = emu::CursorShapeOf(machine);
-  screen.fontHeight = adapter.charHeight;
-  screen.fontSet = adapter.fontSet;
-  screen.glyphs.assign(adapter.glyphs.begin(), adapter.glyphs.end());
-  screen.videoStores = machine.videoStores;
-  return screen;
-}
+
+ private:
+  Screen screen_;
+  emu::ScreenChanges changes_;
+  emu::GlyphTable glyphs_;
+  uint32_t generatorChanges_ = 0;
+};
 
 class ScriptedFrontend : public emu::Frontend {
  public:
@@ -62,6 +90,7 @@ class ScriptedFrontend : public emu::Frontend {
         result_(result) {}
 
   void Attach(emu::Machine* machine) { machine_ = machine; }
+  Screen Capture() { return screens_.Capture(*machine_); }
 
   bool NextKey(emu::KeyStroke& key, bool wait) override {
     while (true) {
@@ -80,7 +109,7 @@ class ScriptedFrontend : public emu::Frontend {
       const ScriptItem& item = items_[next_++];
       switch (item.kind) {
         case ScriptItem::Kind::Snap:
-          result_.screens.push_back(Capture(*machine_));
+          result_.screens.push_back(screens_.Capture(*machine_));
           break;
         case ScriptItem::Kind::Text:
           typing_ = item.text;
@@ -94,7 +123,7 @@ class ScriptedFrontend : public emu::Frontend {
   }
 
   void Pause(uint16_t milliseconds) override {
-    result_.pauses.push_back({milliseconds, Capture(*machine_)});
+    result_.pauses.push_back({milliseconds, screens_.Capture(*machine_)});
   }
 
   uint8_t PrinterStatus(uint16_t port) override {
@@ -146,6 +175,7 @@ class ScriptedFrontend : public emu::Frontend {
   Answers status_;
   Answers writes_;
   SimResult& result_;
+  ScreenKeeper screens_;
   emu::Machine* machine_ = nullptr;
 };
 
@@ -203,7 +233,7 @@ SimResult RunSimulation(const SimOptions& options) {
     result.keysExhausted = true;
   }
 
-  result.final = Capture(machine);
+  result.final = frontend.Capture();
   result.biosCalls = machine.biosCalls;
   result.offscreenWrites = machine.offscreenWrites;
   return result;

@@ -27,6 +27,8 @@ void WriteCell(emu::Machine& machine, uint16_t row, uint16_t column, uint8_t cha
   const uint32_t at = emu::CellAddress(machine, row, column);
   machine.memory[at] = character;
   machine.memory[at + 1] = machine.console.attribute;
+  // By address: a cursor set past the row's end writes into the next row.
+  emu::MarkStore(machine, at, 2);
 }
 
 // Takes the next keystroke into the BIOS buffer from the front end.

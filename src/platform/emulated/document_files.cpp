@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/emulated/document_stream.h"
+
 namespace emu {
 
 namespace {
@@ -86,12 +88,12 @@ std::FILE* CopiedStream(const char* path, const struct stat& info) {
   const bool copied = to >= 0 && CopyAll(from, to) && lseek(to, 0, SEEK_SET) == 0;
   const int copyError = errno;
   close(from);
-  std::FILE* file = copied ? fdopen(to, "rb") : nullptr;
-  if (file == nullptr) {
+  if (!copied) {
     if (to >= 0) close(to);
-    errno = copied ? errno : copyError;
+    errno = copyError;
+    return nullptr;
   }
-  return file;
+  return DocumentStreamOf(to);
 }
 
 }  // namespace
@@ -109,15 +111,15 @@ std::FILE* OpenDocumentFile(const char* path, bool acceptStreams) {
     errno = ENODEV;
     return nullptr;
   }
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return nullptr;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
   struct stat opened {};
-  if (fstat(fileno(file), &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    std::fclose(file);
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    close(fd);
     errno = ENODEV;
     return nullptr;
   }
-  return file;
+  return DocumentStreamOf(fd);
 }
 
 }  // namespace emu

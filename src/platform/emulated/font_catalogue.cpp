@@ -101,6 +101,15 @@ GlyphCharacters CharactersOfGlyphs(const Adapter& adapter) {
   return characters;
 }
 
+const GlyphCharacters& GlyphTable::Of(const Adapter& adapter) {
+  if (!built_ || generatorChanges_ != adapter.generatorChanges) {
+    characters_ = CharactersOfGlyphs(adapter);
+    generatorChanges_ = adapter.generatorChanges;
+    built_ = true;
+  }
+  return characters_;
+}
+
 FontSet IdentifyFontSet(const Adapter& adapter) {
   if (!adapter.glyphsKnown) return FontSet::Rom;  // nothing loaded over the adapter's own font
   const uint16_t height = adapter.charHeight;

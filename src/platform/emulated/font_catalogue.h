@@ -17,6 +17,19 @@ char32_t GlyphCharacter(const Adapter& adapter, uint8_t code);
 using GlyphCharacters = std::array<char32_t, 256>;
 GlyphCharacters CharactersOfGlyphs(const Adapter& adapter);
 
+// CharactersOfGlyphs kept from look to look: looked up again only when the
+// adapter's generator has changed since (Adapter::generatorChanges), so a
+// look costs one array lookup a cell. One table serves one adapter.
+class GlyphTable {
+ public:
+  const GlyphCharacters& Of(const Adapter& adapter);
+
+ private:
+  GlyphCharacters characters_{};
+  uint32_t generatorChanges_ = 0;
+  bool built_ = false;
+};
+
 // The known font the generator holds as a whole.
 FontSet IdentifyFontSet(const Adapter& adapter);
 

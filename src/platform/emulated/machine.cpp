@@ -1,5 +1,6 @@
 #include "platform/emulated/machine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,7 @@ Machine* current = nullptr;
 
 void InitialiseCharacterGenerator(Adapter& adapter) {
   adapter.glyphs.fill(0);
+  ++adapter.generatorChanges;
   const uint8_t* rom = RomFont(adapter.charHeight);
   adapter.glyphsKnown = rom != nullptr;
   adapter.fontSet = FontSet::Rom;
@@ -48,6 +50,7 @@ void InitialiseBiosData(Machine& machine) {
     machine.memory[base + cell * 2] = ' ';
     machine.memory[base + cell * 2 + 1] = 0x07;
   }
+  MarkWholeScreen(machine);
 }
 
 }  // namespace
@@ -120,6 +123,54 @@ void WriteBdaWord(Machine& machine, uint16_t offset, uint16_t value) {
   const uint32_t at = LinearAddress(pc::kBiosDataSegment, offset);
   machine.memory[at] = pc::LowByte(value);
   machine.memory[at + 1] = pc::HighByte(value);
+}
+
+void MarkCells(Machine& machine, uint16_t row, uint16_t first, uint16_t last) {
+  ScreenChanges& changes = machine.screenChanges;
+  const uint16_t columns = machine.adapter.columns;
+  if (row >= changes.rows.size() || first >= columns || first > last) return;
+  if (last >= columns) last = static_cast<uint16_t>(columns - 1);
+  ChangedColumns& changed = changes.rows[row];
+  if (first < changed.first) changed.first = first;
+  if (last > changed.last) changed.last = last;
+  changes.any = true;
+}
+
+void MarkStore(Machine& machine, uint32_t linear, uint32_t bytes) {
+  const uint32_t base = LinearAddress(ActiveTextSegment(machine), 0);
+  const uint32_t columns = machine.adapter.columns;
+  const uint32_t visible = uint32_t{machine.adapter.rows} * columns * 2;
+  if (bytes == 0 || linear >= base + visible || linear + bytes <= base) return;
+  const uint32_t from = linear < base ? 0 : (linear - base) / 2;
+  const uint32_t to = (std::min(linear + bytes, base + visible) - base - 1) / 2;
+  for (uint32_t cell = from; cell <= to;) {
+    const uint32_t row = cell / columns;
+    const uint32_t rowEnd = std::min(to, row * columns + columns - 1);
+    MarkCells(machine, static_cast<uint16_t>(row), static_cast<uint16_t>(cell - row * columns),
+              static_cast<uint16_t>(rowEnd - row * columns));
+    cell = rowEnd + 1;
+  }
+}
+
+void MarkWholeScreen(Machine& machine) {
+  ScreenChanges& changes = machine.screenChanges;
+  const Adapter& adapter = machine.adapter;
+  changes.pageBase = LinearAddress(ActiveTextSegment(machine), 0);
+  changes.rowBytes = uint32_t{adapter.columns} * 2;
+  changes.pageBytes = changes.rowBytes * adapter.rows;
+  changes.rows.assign(adapter.rows, ChangedColumns{0, static_cast<uint16_t>(adapter.columns - 1)});
+  changes.any = true;
+  changes.wholeScreen = true;
+}
+
+void TakeScreenChanges(Machine& machine, ScreenChanges& into) {
+  ScreenChanges& changes = machine.screenChanges;
+  into.rows.assign(changes.rows.begin(), changes.rows.end());
+  into.any = changes.any;
+  into.wholeScreen = changes.wholeScreen;
+  if (changes.any) changes.rows.assign(machine.adapter.rows, ChangedColumns{});
+  changes.any = false;
+  changes.wholeScreen = false;
 }
 
 uint16_t CursorRow(const Machine& machine) {

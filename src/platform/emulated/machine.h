@@ -56,6 +56,33 @@ struct Adapter {
   // or a font loaded over them. False for a height the ROM has no font for
   // while nothing is loaded: the cells then show the adapter's code page.
   bool glyphsKnown = false;
+  // Counts the changes of the generator (and of the height it is read at),
+  // so that whoever keeps what its glyphs draw knows when to look again.
+  uint32_t generatorChanges = 0;
+};
+
+// The columns of a row whose cells changed: first to last; none while
+// first > last.
+struct ChangedColumns {
+  uint16_t first = 0xFFFF;
+  uint16_t last = 0;
+  bool Any() const { return first <= last; }
+};
+
+// What of the visible page may look different since the changes were last
+// taken (TakeScreenChanges). Every store into a visible cell marks it, by
+// whichever path it came (the program's stores, the BIOS scroll, the console
+// library's output); a change of the character generator or of the geometry
+// marks the whole screen, since any cell may then draw differently.
+struct ScreenChanges {
+  std::vector<ChangedColumns> rows;  // one a row of the adapter; unchanged rows have none
+  bool any = false;                  // some row has changed columns
+  bool wholeScreen = false;          // look at every cell afresh (the first look, a new font)
+  // Where the visible page lies, kept with the marks since every store
+  // looks at it: its linear address, its bytes and a row's bytes.
+  uint32_t pageBase = 0;
+  uint32_t pageBytes = 0;
+  uint32_t rowBytes = 0;
 };
 
 struct BiosCall {
@@ -106,13 +133,12 @@ struct Machine {
   std::vector<BiosCall> biosCalls;  // every CallInterrupt, in order
   uint32_t offscreenWrites = 0;     // video memory stores outside the visible screen
   uint32_t videoStores = 0;         // stores of the program into video memory
+  ScreenChanges screenChanges;      // since the front end last took them
   uint32_t memoryLimitBytes = 640 * 1024;
   uint32_t memoryUsedBytes = 0;
   std::unordered_map<void*, uint32_t> heapBlocks;
   std::unordered_set<pc::FarBlock*> farBlocks;
   std::unordered_set<std::FILE*> openFiles;
-  // The buffer each open file reads through; it goes after its file.
-  std::unordered_map<std::FILE*, std::unique_ptr<char[]>> fileBuffers;
   std::jmp_buf* leave = nullptr;  // where LeaveRun jumps to while a run is on (runner.h)
 };
 
@@ -132,6 +158,19 @@ uint8_t CellCharacter(const Machine& machine, uint16_t row, uint16_t column);
 uint8_t CellAttribute(const Machine& machine, uint16_t row, uint16_t column);
 uint16_t ReadBdaWord(const Machine& machine, uint16_t offset);
 void WriteBdaWord(Machine& machine, uint16_t offset, uint16_t value);
+// Marks columns first..last of `row` (clipped to the screen) as changed.
+void MarkCells(Machine& machine, uint16_t row, uint16_t first, uint16_t last);
+// Marks the cells that `bytes` bytes of memory from `linear` hold, where
+// they lie in the visible page.
+void MarkStore(Machine& machine, uint32_t linear, uint32_t bytes);
+// Marks every cell, and that the screen must be looked at afresh.
+void MarkWholeScreen(Machine& machine);
+// Hands over the changes marked since the last call and forgets them, so
+// the next call gives only what changed after this one. `into` keeps its
+// storage from call to call. There is one taker: the front end that shows
+// the screen.
+void TakeScreenChanges(Machine& machine, ScreenChanges& into);
+
 // Zero-based cursor row and column of page 0.
 uint16_t CursorRow(const Machine& machine);
 uint16_t CursorColumn(const Machine& machine);

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "platform/emulated/document_files.h"
 #include "platform/emulated/machine.h"
@@ -13,21 +12,34 @@ namespace pc {
 
 namespace {
 
-constexpr size_t kReadBufferBytes = 16 * 1024;
-
 bool InVideoMemory(uint32_t linear) {
   return linear >= 0xB0000 && linear < 0xC8000;
 }
 
-// Counts a store of `bytes` bytes at `linear` that touches video memory, and
-// whether it falls outside the visible screen.
+// Counts a store of `bytes` bytes at `linear` that touches video memory,
+// and whether it falls outside the visible screen, and marks the cells it
+// changes (one, for nearly every store: marked here at once).
 void NoteVideoStore(emu::Machine& machine, uint32_t linear, uint32_t bytes) {
   const uint32_t last = linear + bytes - 1;
   if (!InVideoMemory(linear) && !InVideoMemory(last)) return;
   ++machine.videoStores;
-  const uint32_t base = emu::LinearAddress(emu::ActiveTextSegment(machine), 0);
-  const uint32_t visible = uint32_t{machine.adapter.rows} * machine.adapter.columns * 2;
-  if (linear < base || last >= base + visible) ++machine.offscreenWrites;
+  emu::ScreenChanges& changes = machine.screenChanges;
+  const uint32_t offset = linear - changes.pageBase;  // huge below the page
+  if (offset >= changes.pageBytes || changes.pageBytes - offset < bytes) {
+    ++machine.offscreenWrites;
+    emu::MarkStore(machine, linear, bytes);
+    return;
+  }
+  if ((offset & 1) + bytes > 2) {
+    emu::MarkStore(machine, linear, bytes);
+    return;
+  }
+  const uint32_t row = offset / changes.rowBytes;
+  const auto column = static_cast<uint16_t>((offset - row * changes.rowBytes) >> 1);
+  emu::ChangedColumns& changed = changes.rows[row];
+  if (column < changed.first) changed.first = column;
+  if (column > changed.last) changed.last = column;
+  changes.any = true;
 }
 
 bool Reserve(emu::Machine& machine, uint32_t bytes) {
@@ -57,7 +69,14 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   emu::EndIdlePolling(machine);
   const uint32_t low = emu::LinearAddress(segment, offset);
   const uint32_t high = emu::LinearAddress(segment, static_cast<uint16_t>(offset + 1));
-  NoteVideoStore(machine, low, 2);
+  // The two bytes are apart when the word wraps round its segment.
+  if (high == low + 1) {
+    NoteVideoStore(machine, low, 2);
+  } else {
+    NoteVideoStore(machine, low, 2);  // counted as one store, as before
+    emu::MarkStore(machine, low, 1);
+    emu::MarkStore(machine, high, 1);
+  }
   machine.memory[low] = LowByte(value);
   machine.memory[high] = HighByte(value);
 }
@@ -158,15 +177,6 @@ std::FILE* OpenReadFile(const char* path) {
     return nullptr;
   }
   machine.openedPath = path;
-  // The line index reads the whole document through this buffer, twice, 2 KiB
-  // at a time: with the C library's 4 KiB that is a system call every other
-  // chunk, and 16 KiB reads it almost twice as fast. Larger buffers gained
-  // little more, cost resident memory, and make dearer the refill that
-  // follows every seek to a line outside the buffer.
-  std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
-  if (std::setvbuf(file, buffer.get(), _IOFBF, kReadBufferBytes) == 0) {
-    machine.fileBuffers[file] = std::move(buffer);
-  }
   machine.openFiles.insert(file);
   return file;
 }
@@ -176,7 +186,6 @@ void CloseFile(std::FILE* file) {
   emu::Machine& machine = emu::CurrentMachine();
   emu::EndIdlePolling(machine);
   if (machine.openFiles.erase(file) == 0) emu::Fault("close of a file that was not open");
-  const auto buffer = machine.fileBuffers.extract(file);  // freed after the file is closed
   std::fclose(file);
 }
 

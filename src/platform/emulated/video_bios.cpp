@@ -14,20 +14,6 @@ using pc::HighByte;
 using pc::LowByte;
 using pc::MakeWord;
 
-void SetCell(Machine& machine, uint16_t row, uint16_t column, uint8_t character,
-             uint8_t attribute) {
-  const uint32_t at = CellAddress(machine, row, column);
-  machine.memory[at] = character;
-  machine.memory[at + 1] = attribute;
-}
-
-void CopyCell(Machine& machine, uint16_t toRow, uint16_t fromRow, uint16_t column) {
-  const uint32_t from = CellAddress(machine, fromRow, column);
-  const uint32_t to = CellAddress(machine, toRow, column);
-  machine.memory[to] = machine.memory[from];
-  machine.memory[to + 1] = machine.memory[from + 1];
-}
-
 // Function 11h, subfunctions 00h and 10h: glyphs into block 0 of the
 // character generator. 10h also reprograms the rows for the new height.
 void LoadUserFont(Machine& machine, const pc::Registers& regs, bool reprogram) {
@@ -57,6 +43,8 @@ void LoadUserFont(Machine& machine, const pc::Registers& regs, bool reprogram) {
   }
   adapter.glyphsKnown = true;
   adapter.fontSet = IdentifyFontSet(adapter);
+  ++adapter.generatorChanges;
+  MarkWholeScreen(machine);
 }
 
 }  // namespace
@@ -69,18 +57,22 @@ void ScrollWindow(Machine& machine, bool up, uint8_t lines, uint8_t attribute, u
   if (top > bottom || left > right) return;
   const uint16_t height = static_cast<uint16_t>(bottom - top + 1);
   if (lines == 0 || lines >= height) lines = static_cast<uint8_t>(height > 255 ? 255 : height);
+  // A row of the window is one run of cells in memory, so rows move whole.
+  const size_t rowBytes = size_t{2} * (right - left + 1);
   for (uint16_t i = 0; i < height; ++i) {
     const uint16_t row = up ? static_cast<uint16_t>(top + i) : static_cast<uint16_t>(bottom - i);
-    const bool keep = i + lines < height;
-    for (uint16_t column = left; column <= right; ++column) {
-      if (keep) {
-        const uint16_t from =
-            up ? static_cast<uint16_t>(row + lines) : static_cast<uint16_t>(row - lines);
-        CopyCell(machine, row, from, column);
-      } else {
-        SetCell(machine, row, column, ' ', attribute);
+    uint8_t* to = &machine.memory[CellAddress(machine, row, left)];
+    if (i + lines < height) {
+      const uint16_t from =
+          up ? static_cast<uint16_t>(row + lines) : static_cast<uint16_t>(row - lines);
+      std::memmove(to, &machine.memory[CellAddress(machine, from, left)], rowBytes);
+    } else {
+      for (size_t at = 0; at < rowBytes; at += 2) {
+        to[at] = ' ';
+        to[at + 1] = attribute;
       }
     }
+    MarkCells(machine, row, left, right);
   }
 }
 
