@@ -112,26 +112,36 @@ size_t UnknownSequenceLength(std::string_view bytes, bool final) {
   return final ? bytes.size() : 0;
 }
 
-}  // namespace
-
-bool PcKeyForCharacter(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key) {
-  for (const ControlRow& row : kControlKeys) {
-    if (row.character == character) {
-      key = {row.pcCharacter, row.scanCode};
-      return true;
-    }
-  }
-  if (character == 0) return false;  // Ctrl+Space: no PC character
-  if (character < 0x80) {
-    key = {static_cast<uint8_t>(character), 0};
-    return true;
-  }
+// The PC key of a character beyond ASCII that `code` draws (-1: none does).
+bool PcKeyForCode(int16_t code, emu::KeyStroke& key) {
   // A picture of a control code would act as that key (the arrow of 1Bh as
   // Esc), which no one typing it means.
-  const int16_t code = emu::CodeForCharacter(adapter, character);
   if (code < 0x20 || code == pc::key::kDelete) return false;
   key = {static_cast<uint8_t>(code), 0};
   return true;
+}
+
+// Whether `character` is ASCII; if so, `found` and `key` say its PC key.
+bool PcKeyForAscii(char32_t character, emu::KeyStroke& key, bool& found) {
+  for (const ControlRow& row : kControlKeys) {
+    if (row.character == character) {
+      key = {row.pcCharacter, row.scanCode};
+      found = true;
+      return true;
+    }
+  }
+  if (character >= 0x80) return false;
+  found = character != 0;  // Ctrl+Space: no PC character
+  if (found) key = {static_cast<uint8_t>(character), 0};
+  return true;
+}
+
+}  // namespace
+
+bool PcKeyForCharacter(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key) {
+  bool found = false;
+  if (PcKeyForAscii(character, key, found)) return found;
+  return PcKeyForCode(emu::CodeForCharacter(adapter, character), key);
 }
 
 // --- KeyDecoder ----------------------------------------------------------------
@@ -148,8 +158,12 @@ struct KeyDecoder::Step {
 };
 
 KeyDecoder::KeyDecoder(KeyMap map) : bindings_(std::move(map.bindings)), firstBytes_(256, false) {
-  std::sort(bindings_.begin(), bindings_.end(),
-            [](const KeyBinding& a, const KeyBinding& b) { return a.sequence < b.sequence; });
+  const auto before = [](const KeyBinding& a, const KeyBinding& b) {
+    return a.sequence < b.sequence;
+  };
+  if (!std::is_sorted(bindings_.begin(), bindings_.end(), before)) {
+    std::sort(bindings_.begin(), bindings_.end(), before);
+  }
   for (const KeyBinding& binding : bindings_) {
     firstBytes_[static_cast<uint8_t>(binding.sequence[0])] = true;
     longest_ = std::max(longest_, binding.sequence.size());
@@ -249,7 +263,7 @@ bool KeyDecoder::Next(const emu::Adapter& adapter, bool final, emu::KeyStroke& k
       key = step.key;
       found = true;
     } else if (step.kind == Step::Kind::Character) {
-      found = PcKeyForCharacter(adapter, step.character, key);
+      found = TypedKey(adapter, step.character, key);
     }
   }
   if (start_ == held_.size()) {
@@ -258,6 +272,20 @@ bool KeyDecoder::Next(const emu::Adapter& adapter, bool final, emu::KeyStroke& k
     settled_ = 0;
   }
   return found;
+}
+
+// PcKeyForCharacter, with the codes' glyphs looked up once for every
+// character typed until the font changes.
+bool KeyDecoder::TypedKey(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key) {
+  bool found = false;
+  if (PcKeyForAscii(character, key, found)) return found;
+  if (glyphsOf_ != &adapter) {
+    glyphs_ = emu::GlyphTable{};
+    glyphsOf_ = &adapter;
+  }
+  const emu::GlyphCharacters& drawn = glyphs_.Of(adapter);
+  const auto code = std::find(drawn.begin(), drawn.end(), character);
+  return code != drawn.end() && PcKeyForCode(static_cast<int16_t>(code - drawn.begin()), key);
 }
 
 bool KeyDecoder::Waiting() const {

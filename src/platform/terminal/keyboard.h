@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/emulated/font_catalogue.h"
 #include "platform/emulated/machine.h"
 #include "platform/terminal/key_map.h"
 
@@ -52,10 +53,14 @@ class KeyDecoder {
   Step DecideAfterEscape(std::string_view bytes, bool final) const;
   // The step the held bytes make from `at`.
   Step StepAt(size_t at) const;
+  bool TypedKey(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key);
 
   std::vector<KeyBinding> bindings_;  // by sequence
   std::vector<bool> firstBytes_;      // the bytes a sequence of the map begins with
   size_t longest_ = 0;
+  // What each code draws, for typed characters, and the adapter it is of.
+  emu::GlyphTable glyphs_;
+  const emu::Adapter* glyphsOf_ = nullptr;
   std::string held_;
   size_t start_ = 0;    // in held_, the first byte not yet taken
   size_t settled_ = 0;  // in held_, the end of the bytes decided as final
