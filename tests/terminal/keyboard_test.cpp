@@ -225,6 +225,7 @@ TEST(KeyDecoding, OnlyWhatMayGoOnWaits) {
       {"a\x1b", true}, {"\x1b\xc4", true},
       {"a", false}, {"\x1b[A", false}, {"\x1bx", false}, {"\x1bq", false}, {"\x1b[99~", false},
       {"\xc4\x85", false}, {"\xff", false},
+      {"\x1b[1\x03", false},  // broken off: Ctrl-C is not held back
   };
   // clang-format on
   for (const WaitCase& c : kCases) {
