@@ -101,6 +101,8 @@ TEST(Replay, TheTerminalShowsTheEmulatedScreenCellForCell) {
       options.adapter.mode = terminal.palette == Palette::Mono ? 7 : 3;
       const sim::SimResult emulated = sim::RunSimulation(options);
       run.Start(DOCVIEW_PATH, {doc});
+      // Keys typed before docview has the terminal would be echoed by it.
+      ASSERT_TRUE(run.tmux().WaitForText("% tekstu."));
       size_t snap = 0;
       for (const std::string& token : Tokens(script)) {
         if (token != "snap") {
@@ -123,7 +125,7 @@ TEST(Replay, TheTerminalShowsTheEmulatedScreenCellForCell) {
         ASSERT_EQ(difference, "") << "snap " << snap << "\n" << run.tmux().Screen();
       }
       run.tmux().Keys({"Escape"});
-      EXPECT_TRUE(run.WaitForExit(0));
+      EXPECT_TRUE(run.WaitForExit(0)) << run.tmux().Screen();
     }
   }
 }

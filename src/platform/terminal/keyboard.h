@@ -74,6 +74,9 @@ struct KeyEvent {
   emu::KeyStroke key;
 };
 
+// A lone ESC is the Esc key after this long.
+constexpr int kEscDelayMs = 25;
+
 // The next key from the terminal on `fd`: first whatever `decoder` can
 // already give; otherwise waits at most `waitMs` (negative: for ever) for
 // bytes, reads what is there in one read, and when the bytes end in
