@@ -157,14 +157,14 @@ struct KeyDecoder::Step {
   static Step Keyed(emu::KeyStroke key, size_t length) { return {Kind::Key, length, key, 0}; }
 };
 
-KeyDecoder::KeyDecoder(KeyMap map) : bindings_(std::move(map.bindings)), firstBytes_(256, false) {
+KeyDecoder::KeyDecoder(KeyMap map) : map_(std::move(map)), firstBytes_(256, false) {
   const auto before = [](const KeyBinding& a, const KeyBinding& b) {
     return a.sequence < b.sequence;
   };
-  if (!std::is_sorted(bindings_.begin(), bindings_.end(), before)) {
-    std::sort(bindings_.begin(), bindings_.end(), before);
+  if (!std::is_sorted(map_.bindings.begin(), map_.bindings.end(), before)) {
+    std::sort(map_.bindings.begin(), map_.bindings.end(), before);
   }
-  for (const KeyBinding& binding : bindings_) {
+  for (const KeyBinding& binding : map_.bindings) {
     firstBytes_[static_cast<uint8_t>(binding.sequence[0])] = true;
     longest_ = std::max(longest_, binding.sequence.size());
   }
@@ -179,13 +179,13 @@ KeyDecoder::Match KeyDecoder::Find(std::string_view bytes) const {
   for (size_t length = std::min(bytes.size(), longest_); length > 0 && match.binding == nullptr;
        --length) {
     const std::string_view head = bytes.substr(0, length);
-    const auto found = std::lower_bound(bindings_.begin(), bindings_.end(), head, before);
-    if (found != bindings_.end() && found->sequence == head) match.binding = &*found;
+    const auto found = std::lower_bound(map_.bindings.begin(), map_.bindings.end(), head, before);
+    if (found != map_.bindings.end() && found->sequence == head) match.binding = &*found;
   }
   // Every sequence that goes on from `bytes` sorts right after them.
-  auto next = std::lower_bound(bindings_.begin(), bindings_.end(), bytes, before);
-  if (next != bindings_.end() && next->sequence == bytes) ++next;
-  match.prefix = next != bindings_.end() && next->sequence.size() > bytes.size() &&
+  auto next = std::lower_bound(map_.bindings.begin(), map_.bindings.end(), bytes, before);
+  if (next != map_.bindings.end() && next->sequence == bytes) ++next;
+  match.prefix = next != map_.bindings.end() && next->sequence.size() > bytes.size() &&
                  next->sequence.compare(0, bytes.size(), bytes) == 0;
   return match;
 }

@@ -55,8 +55,8 @@ class KeyDecoder {
   Step StepAt(size_t at) const;
   bool TypedKey(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key);
 
-  std::vector<KeyBinding> bindings_;  // by sequence
-  std::vector<bool> firstBytes_;      // the bytes a sequence of the map begins with
+  KeyMap map_;                    // its bindings by sequence
+  std::vector<bool> firstBytes_;  // the bytes a sequence of the map begins with
   size_t longest_ = 0;
   // What each code draws, for typed characters, and the adapter it is of.
   emu::GlyphTable glyphs_;
