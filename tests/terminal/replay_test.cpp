@@ -30,7 +30,10 @@ std::vector<std::string> Tokens(const std::string& script) {
 // The tmux key of a key script's key.
 std::string TmuxKey(const std::string& token) {
   const std::pair<const char*, const char*> names[] = {
-      {"PgDn", "PageDown"}, {"PgUp", "PageUp"}, {"Esc", "Escape"}, {"ShiftF4", "S-F4"},
+      {"PgDn", "PageDown"},
+      {"PgUp", "PageUp"},
+      {"Esc", "Escape"},
+      {"ShiftF4", "S-F4"},
   };
   for (const auto& [script, tmux] : names) {
     if (token == script) return tmux;
@@ -52,13 +55,15 @@ std::string Difference(const Terminal& terminal, const std::string& styled,
   if (!model.Feed(bytes, error)) return "the capture does not read: " + error;
   for (int row = 0; row < kRows; ++row) {
     // A capture leaves out the blanks after a row's last character.
+    const auto cellAt = [&](int column) {
+      return ScreenCell{
+          screen.text[row][column],
+          screen.AttributeAt(static_cast<uint16_t>(row), static_cast<uint16_t>(column))};
+    };
     int end = kColumns;
-    while (end > 0 && Expected(terminal, {screen.text[row][end - 1], screen.AttributeAt(row, end - 1)})
-                              .character == U' ') {
-      --end;
-    }
+    while (end > 0 && Expected(terminal, cellAt(end - 1)).character == U' ') --end;
     for (int column = 0; column < end; ++column) {
-      const ScreenCell cell{screen.text[row][column], screen.AttributeAt(row, column)};
+      const ScreenCell cell = cellAt(column);
       const ModelCell wanted = Expected(terminal, cell);
       const ModelCell& shown = model.At(row, column);
       if (!Looks(shown, wanted)) {

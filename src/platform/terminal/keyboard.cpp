@@ -1,8 +1,6 @@
 #include "platform/terminal/keyboard.h"
 
-#include <curses.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,11 +8,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 #include "platform/emulated/font_catalogue.h"
-#include "platform/terminal/session.h"  // kEscDelayMs, for the interim
 
 namespace terminal {
 
@@ -344,30 +340,6 @@ KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, 
     if (decoder.Next(adapter, false, event.key)) return event;
   }
   return {};
-}
-
-// --- Interim ------------------------------------------------------------------------
-
-KeyEvent ReadKeyEvent(int fd, const KeyMap& map, const emu::Adapter& adapter, int waitMs) {
-  static KeyMap decoding;
-  static std::unique_ptr<KeyDecoder> decoder;
-  const auto same = [](const KeyBinding& a, const KeyBinding& b) {
-    return a.sequence == b.sequence && a.pcKey == b.pcKey && a.key.character == b.key.character &&
-           a.key.scanCode == b.key.scanCode;
-  };
-  if (decoder == nullptr || !std::equal(map.bindings.begin(), map.bindings.end(),
-                                        decoding.bindings.begin(), decoding.bindings.end(), same)) {
-    decoding = map;
-    decoder = std::make_unique<KeyDecoder>(map);
-  }
-  const KeyEvent event = ReadKeyEvent(fd, *decoder, adapter, waitMs);
-  winsize size{};
-  if (event.kind == KeyEventKind::None && stdscr != nullptr && ioctl(fd, TIOCGWINSZ, &size) == 0 &&
-      is_term_resized(size.ws_row, size.ws_col)) {
-    resize_term(size.ws_row, size.ws_col);
-    return {KeyEventKind::Resize, {}};
-  }
-  return event;
 }
 
 }  // namespace terminal

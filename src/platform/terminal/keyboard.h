@@ -66,8 +66,7 @@ class KeyDecoder {
   size_t settled_ = 0;  // in held_, the end of the bytes decided as final
 };
 
-// Resize: only from the interim ReadKeyEvent below.
-enum class KeyEventKind : uint8_t { None, Key, Hangup, Resize };
+enum class KeyEventKind : uint8_t { None, Key, Hangup };
 
 struct KeyEvent {
   KeyEventKind kind = KeyEventKind::None;
@@ -84,12 +83,5 @@ constexpr int kEscDelayMs = 25;
 // nothing within the wait, or a signal interrupted it (the caller looks at
 // its flags and calls again). Hangup: the terminal is gone.
 KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, int waitMs);
-
-// --- Interim, while the front end still draws through ncurses -----------------
-// Today's session.cpp and terminal_frontend.cpp call this: ReadKeyEvent with
-// a decoder of its own for `map`, and Resize when ncurses' screen no longer
-// has the terminal's size. It goes, with Resize, once the front end keeps
-// its decoder; kEscDelayMs, in session.h until then, moves here.
-KeyEvent ReadKeyEvent(int fd, const KeyMap& map, const emu::Adapter& adapter, int waitMs);
 
 }  // namespace terminal

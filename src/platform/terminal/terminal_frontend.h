@@ -55,8 +55,8 @@ class TerminalFrontend : public emu::Frontend {
 
   Session& session_;
   PrinterPorts& printers_;
-  std::unique_ptr<Monitor> monitor_;      // while the terminal is taken
-  std::unique_ptr<KeyDecoder> decoder_;   // likewise
+  std::unique_ptr<Monitor> monitor_;     // while the terminal is taken
+  std::unique_ptr<KeyDecoder> decoder_;  // likewise
   emu::Machine* machine_ = nullptr;
   std::deque<emu::KeyStroke> typedAhead_;  // read while printing, not yet given out
 };
