@@ -1,28 +1,23 @@
-// The terminal front end's keys: bytes from the input arrive on a
-// pseudo-terminal as a terminal would send them (escape sequences, UTF-8,
-// control characters, broken sequences) and go through ncurses and the
-// front end's translation, under one of several terminal descriptions and
-// with one of several fonts loaded. Every key that comes out must be a key
-// the program can take: a plain byte, or 0 followed by a scan code of the
-// PC's extended keys, and Esc only as the Esc key itself. The same bytes,
-// read as key codes and characters, also go straight to PcKeyForCode and
-// PcKeyForCharacter, whose answers must keep their contracts.
+// The terminal front end's keys: bytes from the input are what a terminal
+// sends (escape sequences, UTF-8, control characters, broken sequences),
+// decoded with the key map of one of several terminal types and with one of
+// several fonts loaded. Every key that comes out must be a key the program
+// can take: a plain byte, or 0 followed by a scan code of the PC's extended
+// keys, and Esc only as the Esc key itself. The keys always end, and once
+// the whole input is fed and decided as final nothing waits. The same bytes
+// fed in pieces cut at fuzzed points give the same keys as one block. The
+// bytes, read as characters, also go straight to PcKeyForCharacter, whose
+// answers must keep its contract.
 //
 // Input, front to back (bytes past the end read as 0):
-//   terminal type (% kTerminalTypes), font (% kFonts), and the rest: the
-//   bytes the terminal sends (at most kMostBytes of them).
-#include <curses.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <array>
-#include <chrono>
+//   terminal type (% kTerminalTypes), font (% kFonts), piece count (% 9:
+//   0 for one block only), that many piece lengths (each byte + 1), and the
+//   rest: the bytes the terminal sends (at most kMostBytes of them).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -31,7 +26,6 @@
 #include "platform/emulated/font_catalogue.h"
 #include "platform/emulated/machine.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/terminal/session.h"
 #include "support/hex.h"
 #include "support/machine_fixture.h"
 
@@ -45,7 +39,8 @@ constexpr const char* kTerminalTypes[] = {
     "rxvt-unicode-256color", "ansi",
 };
 constexpr size_t kTerminalTypeCount = sizeof kTerminalTypes / sizeof kTerminalTypes[0];
-constexpr size_t kMostBytes = 1024;  // well inside what a pty holds unread
+constexpr size_t kMostBytes = 1024;
+constexpr size_t kMostPieces = 8;
 
 // One of the PC's extended keys: a scan code that may follow a 0 byte.
 bool IsExtendedScanCode(uint8_t scanCode) {
@@ -57,6 +52,12 @@ bool IsExtendedScanCode(uint8_t scanCode) {
 
 std::string Show(const emu::KeyStroke& key) {
   return testing_support::HexKey(key.character, key.scanCode);
+}
+
+std::string Show(const std::vector<emu::KeyStroke>& keys) {
+  std::string shown;
+  for (const emu::KeyStroke& key : keys) shown += Show(key) + " ";
+  return shown;
 }
 
 std::string Hex(const std::string& bytes) {
@@ -89,115 +90,87 @@ struct Font {
   }
 };
 
-// The front end's terminal code on a pseudo-terminal of one type. The
-// program has one terminal; the fuzzer keeps one of each type open at once,
-// so every terminal is probed before any is taken (a probe sets up a
-// terminal description of its own, which ncurses would give to the screen
-// taken last).
-struct Terminal {
-  int master = -1;
-  int slave = -1;
-  terminal::Session session;
-  bool ready = false;
-
-  explicit Terminal(const char* type) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    ready = terminal::ProbeTerminal(slave, type, session) == terminal::ProbeResult::Ok;
-  }
-
-  void Take() {
-    ready = ready && terminal::TakeScreen(session);
-    // Every byte is on the terminal before a key is read, so no sequence
-    // waits on one still on its way; a lone Esc at the end need not wait
-    // the real program's 25 ms for more.
-    if (ready) set_escdelay(0);
-  }
-
-  size_t Unread() const {
-    int count = 0;
-    return ioctl(slave, FIONREAD, &count) == 0 && count > 0 ? static_cast<size_t>(count) : 0;
-  }
-
-  // What ncurses draws goes nowhere; a full pty would block it.
-  void DropOutput() const {
-    char sink[4096];
-    while (read(master, sink, sizeof sink) > 0) {
-    }
-  }
-};
-
-// ncurses keeps bytes of its own once it has begun to match a sequence: take
-// one thing back out to see whether any is left, and put it back if so.
-bool NcursesHoldsInput() {
-  wint_t value = 0;
-  wtimeout(stdscr, 0);
-  const int got = wget_wch(stdscr, &value);
-  if (got == ERR) return false;
-  if (got == KEY_CODE_YES) {
-    ungetch(static_cast<int>(value));
-  } else {
-    unget_wch(static_cast<wchar_t>(value));
-  }
-  return true;
+// A key the map may give: a plain byte, or an extended key of the PC, and
+// Esc only as the Esc key.
+bool IsPcKey(const emu::KeyStroke& key) {
+  if (key.character == 0) return IsExtendedScanCode(key.scanCode);
+  return key.character != 0x1B || key.scanCode == 0x01;
 }
 
-// A key the terminal gave: an extended key is one of the key map's (or
+terminal::KeyMap MapOfType(const char* type) {
+  terminal::KeyMap map;
+  FUZZ_CHECK(terminal::KeyMapOfType(type, map), std::string("a terminal of type ") + type);
+  for (const terminal::KeyBinding& binding : map.bindings) {
+    const std::string where =
+        std::string(type) + ": " + Hex(binding.sequence) + " gives " + Show(binding.key);
+    FUZZ_CHECK(!binding.sequence.empty() && binding.sequence != "\x1b", where);
+    FUZZ_CHECK(!binding.pcKey || (IsPcKey(binding.key) && binding.key.character != 0x1B), where);
+  }
+  // In the decoder's order already, so that a decoder for each input need
+  // not sort it again.
+  std::sort(map.bindings.begin(), map.bindings.end(),
+            [](const terminal::KeyBinding& a, const terminal::KeyBinding& b) {
+              return a.sequence < b.sequence;
+            });
+  return map;
+}
+
+// A key the decoder gave: an extended key is one of the key map's (or
 // Alt-X, which comes from ESC x), and a PC scan code at that.
-void CheckStreamKey(const terminal::KeyMap& map, const emu::KeyStroke& key, const std::string& sent,
-                    const char* type) {
-  const std::string where = std::string(type) + ", sent " + Hex(sent) + ": key " + Show(key);
+void CheckKey(const terminal::KeyMap& map, const emu::KeyStroke& key, const std::string& sent,
+              const char* type) {
+  // Spelt out only for a failure: the input's bytes are many.
+  const auto where = [&] {
+    return std::string(type) + ", sent " + Hex(sent) + ": key " + Show(key);
+  };
   if (key.character == 0) {
     bool mapped = key.scanCode == 0x2D;
     for (const terminal::KeyBinding& binding : map.bindings) {
-      mapped = mapped || (binding.key.character == 0 && binding.key.scanCode == key.scanCode);
+      mapped = mapped || (binding.pcKey && binding.key.character == 0 &&
+                          binding.key.scanCode == key.scanCode);
     }
-    FUZZ_CHECK(mapped, "a key of the key map: " + where);
-    FUZZ_CHECK(IsExtendedScanCode(key.scanCode), "an extended key of the PC: " + where);
+    FUZZ_CHECK(mapped, "a key of the key map: " + where());
   }
-  if (key.character == 0x1B) FUZZ_CHECK(key.scanCode == 0x01, "Esc only as the Esc key: " + where);
+  FUZZ_CHECK(IsPcKey(key), "a key of the PC, Esc only as the Esc key: " + where());
 }
 
-void SendThroughTerminal(Terminal& term, const emu::Adapter& adapter, const std::string& bytes,
-                         const char* type) {
-  set_term(term.session.taken);
-  if (!bytes.empty()) {
-    FUZZ_CHECK(write(term.master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
-               "the pty takes the bytes");
-  }
-  // The pty hands written bytes over to the terminal side a moment later.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (term.Unread() < bytes.size() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::yield();
-  }
-  FUZZ_CHECK(term.Unread() >= bytes.size(), "the bytes reach the terminal side");
+bool Same(const std::vector<emu::KeyStroke>& a, const std::vector<emu::KeyStroke>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const emu::KeyStroke& x, const emu::KeyStroke& y) {
+                      return x.character == y.character && x.scanCode == y.scanCode;
+                    });
+}
 
-  // Each read takes at least one byte or finds none: a bound that only a
-  // translation that keeps returning without reading can pass.
-  const size_t mostReads = 2 * bytes.size() + 8;
-  size_t reads = 0;
-  while (true) {
-    const terminal::KeyEvent event =
-        terminal::ReadKeyEvent(term.session.fd, term.session.keys, adapter, 0);
-    ++reads;
-    FUZZ_CHECK(reads <= mostReads,
-               std::string(type) + ", sent " + Hex(bytes) + ": the keys never end");
-    if (event.kind == terminal::KeyEventKind::Key) {
-      // DOCVIEW_FUZZ_SHOW=1 with an input file: the keys it gives.
-      if (std::getenv("DOCVIEW_FUZZ_SHOW") != nullptr) {
-        std::fprintf(stderr, "%s ", Show(event.key).c_str());
-      }
-      CheckStreamKey(term.session.keys, event.key, bytes, type);
-      continue;
+// The keys of `bytes` fed in pieces of `pieces` lengths in turn (one block
+// when there are none), taken after each piece as far as the bytes decide
+// them; `finalEachPiece` decides each piece as final, as if the Esc delay
+// ran out after every one. Nothing may wait at the end.
+std::vector<emu::KeyStroke> Decode(const terminal::KeyMap& map, const emu::Adapter& adapter,
+                                   const std::string& bytes, const std::vector<size_t>& pieces,
+                                   bool finalEachPiece, const char* type) {
+  terminal::KeyDecoder decoder(map);
+  std::vector<emu::KeyStroke> keys;
+  emu::KeyStroke key;
+  // Each key takes at least one byte: a bound that only a decoder that
+  // keeps giving keys without taking bytes can pass.
+  const auto take = [&](bool final) {
+    while (decoder.Next(adapter, final, key)) {
+      keys.push_back(key);
+      FUZZ_CHECK(keys.size() <= bytes.size(),
+                 std::string(type) + ", sent " + Hex(bytes) + ": the keys never end");
     }
-    FUZZ_CHECK(event.kind == terminal::KeyEventKind::None,
-               std::string(type) + ", sent " + Hex(bytes) + ": neither a key nor nothing");
-    if (term.Unread() == 0 && !NcursesHoldsInput()) break;
+  };
+  size_t piece = 0;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t count = bytes.size() - at;
+    if (!pieces.empty()) count = std::min(count, pieces[piece++ % pieces.size()]);
+    decoder.Feed(bytes.data() + at, count);
+    at += count;
+    take(finalEachPiece);
   }
-  term.DropOutput();
+  take(true);
+  FUZZ_CHECK(!decoder.Waiting(), std::string(type) + ", sent " + Hex(bytes) + ": bytes still wait");
+  return keys;
 }
 
 // PcKeyForCharacter's contract, for any character but Esc.
@@ -228,30 +201,13 @@ void CheckCharacter(const Font& font, char32_t character) {
   FUZZ_CHECK(emu::GlyphCharacter(adapter, key.character) == character, where);
 }
 
-void CheckCode(const terminal::KeyMap& map, int code) {
-  emu::KeyStroke key;
-  if (!terminal::PcKeyForCode(map, code, key)) return;
-  const std::string where = "key code " + std::to_string(code) + " gives " + Show(key);
-  FUZZ_CHECK(key.character != 0 || IsExtendedScanCode(key.scanCode), where);
-  FUZZ_CHECK(key.character != 0x1B, where);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool localeSet = [] {
-    terminal::UseUserLocale();
-    return true;
-  }();
-  (void)localeSet;
-  static std::vector<std::unique_ptr<Terminal>> terminals = [] {
-    std::vector<std::unique_ptr<Terminal>> opened;
-    for (const char* type : kTerminalTypes) opened.push_back(std::make_unique<Terminal>(type));
-    for (size_t i = 0; i < opened.size(); ++i) {
-      opened[i]->Take();
-      FUZZ_CHECK(opened[i]->ready, std::string("a terminal of type ") + kTerminalTypes[i]);
-    }
-    return opened;
+  static const std::vector<terminal::KeyMap> maps = [] {
+    std::vector<terminal::KeyMap> resolved;
+    for (const char* type : kTerminalTypes) resolved.push_back(MapOfType(type));
+    return resolved;
   }();
   static std::vector<std::unique_ptr<Font>> fonts = [] {
     std::vector<std::unique_ptr<Font>> loaded;
@@ -265,10 +221,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
   const size_t typeIndex = in.Byte() % kTerminalTypeCount;
   const Font& font = *fonts[in.Byte() % fonts.size()];
+  std::vector<size_t> pieces(in.Byte() % (kMostPieces + 1));
+  for (size_t& piece : pieces) piece = size_t{in.Byte()} + 1;
   const std::string bytes = in.Take(kMostBytes);
-  Terminal& term = *terminals[typeIndex];
+  const char* type = kTerminalTypes[typeIndex];
+  const terminal::KeyMap& map = maps[typeIndex];
+  const emu::Adapter& adapter = font.machine.adapter;
 
-  SendThroughTerminal(term, font.machine.adapter, bytes, kTerminalTypes[typeIndex]);
+  const std::vector<emu::KeyStroke> keys = Decode(map, adapter, bytes, {}, false, type);
+  // DOCVIEW_FUZZ_SHOW=1 with an input file: the keys it gives.
+  if (std::getenv("DOCVIEW_FUZZ_SHOW") != nullptr) std::fprintf(stderr, "%s\n", Show(keys).c_str());
+  for (const emu::KeyStroke& key : keys) CheckKey(map, key, bytes, type);
+  if (!pieces.empty()) {
+    const std::vector<emu::KeyStroke> inPieces = Decode(map, adapter, bytes, pieces, false, type);
+    FUZZ_CHECK(Same(inPieces, keys), std::string(type) + ", sent " + Hex(bytes) + ": in pieces " +
+                                         Show(inPieces) + "; whole " + Show(keys));
+    for (const emu::KeyStroke& key : Decode(map, adapter, bytes, pieces, true, type)) {
+      CheckKey(map, key, bytes, type);
+    }
+  }
 
   for (size_t at = 0; at + 3 <= bytes.size(); at += 3) {
     const auto value = static_cast<uint32_t>((static_cast<uint8_t>(bytes[at]) << 16) |
@@ -276,7 +247,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                              static_cast<uint8_t>(bytes[at + 2]));
     const char32_t character = value % 0x110000;
     if (character != 0x1B) CheckCharacter(font, character);
-    CheckCode(term.session.keys, static_cast<int>(value & 0x3FFF));
   }
   return 0;
 }

@@ -53,8 +53,10 @@ TERMINALS = ["xterm-256color", "xterm", "screen", "tmux-256color", "linux", "vt2
 FONTS = ["rom16", "built-in16", "rom14", "built-in14", "rom8", "built-in8"]
 
 
-def terminal_keys(terminal, font, sent):
-    return bytes([TERMINALS.index(terminal), FONTS.index(font)]) + sent
+def terminal_keys(terminal, font, sent, pieces=()):
+    """`pieces`: the lengths (1 to 256) the bytes are cut into in turn, besides one block."""
+    assert len(pieces) <= 8 and all(1 <= p <= 256 for p in pieces)
+    return bytes([TERMINALS.index(terminal), FONTS.index(font), len(pieces)] + [p - 1 for p in pieces]) + sent
 
 
 def letters(which, source, target, text, sequences=b""):
@@ -109,12 +111,20 @@ SEEDS = {
     },
     "keys": {
         "xterm-keys": terminal_keys("xterm-256color", "rom16",
-                                    b"\x1bOA\x1b[B\x1b[5~\x1b[6~\x1bOH\x1b[4~\x1b[2~\x1b[3;5~\x1bOP\x1b[21~\x1b[1;2S"),
-        "linux-console": terminal_keys("linux", "rom16", b"\x1b[[A\x1b[[E\x1b[26~\x1b[23~\x1b[1~\x1b[3~"),
+                                    b"\x1bOA\x1b[B\x1b[5~\x1b[6~\x1bOH\x1b[4~\x1b[2~\x1b[3;5~\x1bOP\x1b[21~\x1b[1;2S",
+                                    pieces=(1, 2, 3)),
+        "linux-console": terminal_keys("linux", "rom16", b"\x1b[[A\x1b[[E\x1b[26~\x1b[23~\x1b[1~\x1b[3~\x1b\t\x1a\x1b[[Z",
+                                       pieces=(1,)),
         "tmux-under-screen": terminal_keys("screen", "built-in16", b"\x1b[1;2S\x1b[3;5~\x1b[1~\x1bx\x1bX"),
-        "polish-letters": terminal_keys("xterm-256color", "built-in16", "ąćęłńóśżźĄĆĘŁŃÓŚŻŹ€ñ☺".encode()),
-        "broken-sequences": terminal_keys("tmux-256color", "rom8", b"\x1b[\x1b[1;\x1bO\xc4\xff\xfe\x1b[99~\x1bq\x1b"),
-        "controls": terminal_keys("vt220", "built-in14", b"\r\n\t\b\x7f\x00\x03\x1c\x1a aZ"),
+        "polish-letters": terminal_keys("xterm-256color", "built-in16", "ąćęłńóśżźĄĆĘŁŃÓŚŻŹ€ñ☺".encode(),
+                                        pieces=(1, 5)),
+        "broken-sequences": terminal_keys("tmux-256color", "rom8",
+                                          b"\x1b[\x1b[1;\x1bO\xc4\xff\xfe\x1b[99~\x1bq\x1b[<0;3;4M\x1bO5P\x1b",
+                                          pieces=(2, 1, 7)),
+        "controls": terminal_keys("vt220", "built-in14", b"\r\n\t\b\x7f\x00\x03\x1c\x1a aZ\x1b\x7f\x1b\r"),
+        "entry-keys": terminal_keys("rxvt-unicode-256color", "rom14",
+                                    b"\x1b[7~\x1b[8~\x1b[3^\x1b[3$a\x1bOb\x1b[11~\x1b\x1b[A", pieces=(3, 1)),
+        "long-sequence": terminal_keys("ansi", "built-in8", b"\x1b[" + b"1;" * 150 + b"A\x1b[H", pieces=(256, 1)),
     },
     "lines": {
         "line-ends": lines(b"crlf\r\nlf\ncr\rmid\r\n\r\n\x00zero\r\n" + b"w" * 100 + b"\r\nlast\r"),

@@ -114,8 +114,7 @@ Run RunOnTerminal(const std::vector<const char*>& argv, terminal::Session& sessi
   Run run;
   run.outcome =
       emu::RunProgram(machine, docview::DocviewMain, static_cast<int>(argv.size()), argv.data());
-  if (run.outcome.ended) frontend.PresentLast();
-  terminal::GiveBackScreen(session);
+  frontend.GiveBack(run.outcome.ended);
   run.openFailure = machine.openFailure;
   run.opened = machine.openedPath;
   return run;

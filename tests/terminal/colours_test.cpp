@@ -60,30 +60,6 @@ TEST(CellLooks, PcAttributesInTerminalColours) {
   }
 }
 
-// Every pair is told apart: two attributes of different colours never
-// share a pair, and pairs stay within what the terminal has.
-TEST(CellLooks, ColourPairsAreDistinctAndFit) {
-  struct Row {
-    Palette palette;
-    int pairs;
-  };
-  for (const Row row :
-       {Row{Palette::Eight, 64}, Row{Palette::Sixteen, 129}, Row{Palette::Cube, 129}}) {
-    std::vector<int> owner(static_cast<size_t>(row.pairs), -1);
-    for (int attribute = 0; attribute < 0x80; ++attribute) {
-      const auto value = static_cast<uint8_t>(attribute);
-      const int pair = terminal::PairOfAttribute(value, row.palette);
-      ASSERT_GE(pair, 0);
-      ASSERT_LT(pair, row.pairs);
-      const CellLook look = terminal::LookOfAttribute(value, row.palette);
-      const int colours = look.foreground * 256 + look.background;
-      if (owner[static_cast<size_t>(pair)] < 0) owner[static_cast<size_t>(pair)] = colours;
-      EXPECT_EQ(owner[static_cast<size_t>(pair)], colours) << "attribute " << attribute;
-    }
-  }
-  EXPECT_EQ(terminal::PairOfAttribute(0x07, Palette::Eight), 0);  // white on black is pair 0
-}
-
 TEST(CellLooks, PaletteFollowsTheTerminalsColoursAndPairs) {
   EXPECT_EQ(terminal::ChoosePalette(256, 65536), Palette::Cube);
   EXPECT_EQ(terminal::ChoosePalette(256, 64), Palette::Eight);

@@ -82,7 +82,12 @@ TEST(DocviewInTmux, ShowsTheLatin2DocumentInPolishWithTheStatusLine) {
   // PC's own shades on a 256-colour terminal.
   const std::string styled = run.tmux().Styled();
   EXPECT_NE(styled.find("\x1b[38;5;227m\x1b[48;5;19mZa"), std::string::npos) << styled;
-  EXPECT_NE(styled.find("\x1b[38;5;231m\x1b[48;5;127m  23% tekstu."), std::string::npos);
+  const size_t status = styled.find("23% tekstu.");
+  ASSERT_NE(status, std::string::npos) << styled;
+  const size_t row = styled.rfind('\n', status) + 1;
+  const std::string before = styled.substr(row, status - row);
+  EXPECT_NE(before.find("\x1b[48;5;127m"), std::string::npos) << before;
+  EXPECT_NE(before.find("\x1b[38;5;231m"), std::string::npos) << before;
   EXPECT_EQ(run.tmux().Format("#{alternate_on} #{cursor_flag}"), "1 0");
   run.tmux().Keys({"Escape"});
   EXPECT_TRUE(run.WaitForExit(0));

@@ -205,29 +205,33 @@ TEST(DocviewInAPty, AnEndingSignalEndsItWhileTheTerminalDoesNotRead) {
   }
 }
 
-// A stop from outside (SIGSTOP) lets the shell set the terminal its own
-// way; after fg the viewer takes it back and repaints.
+// A stop from outside lets the shell have the terminal (SIGTSTP gives it
+// back first; after SIGSTOP the shell sets its own modes); after fg the
+// viewer takes it back and repaints.
 TEST(DocviewInTmux, AStopFromOutsideAndFgGiveTheViewerBack) {
-  const TmuxSession tmux("xterm-256color", 80, 25, "bash");
-  ASSERT_TRUE(tmux.started());
-  const TempFolder folder;
-  std::string text;
-  for (int i = 1; i <= 50; ++i) text += "Wiersz " + std::to_string(i) + "\r\n";
-  const std::string doc = folder.Write("a.txt", text);
-  const std::string pidFile = folder.path() + "/pid";
-  tmux.Command(std::string(DOCVIEW_PATH) + " " + doc + " & echo $! > " + pidFile + "; fg");
-  ASSERT_TRUE(tmux.WaitForRow(0, "Wiersz 1"));
-  const int pid = std::atoi(terminal_testing::ReadFile(pidFile).c_str());
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(kill(pid, SIGSTOP), 0);
-  ASSERT_TRUE(tmux.WaitForText("Stopped"));
-  tmux.Command("fg");
-  ASSERT_TRUE(tmux.WaitForRow(0, "Wiersz 1")) << tmux.Screen();
-  tmux.Keys({"Down"});
-  EXPECT_TRUE(tmux.WaitForRow(0, "Wiersz 2")) << "the keys act again: " << tmux.Screen();
-  EXPECT_TRUE(tmux.WaitForRow(kStatusRow, StatusLine(" 49", "a.txt"))) << tmux.Screen();
-  tmux.Keys({"Escape"});
-  EXPECT_TRUE(tmux.WaitForText("$"));
+  for (const int signal : {SIGSTOP, SIGTSTP}) {
+    SCOPED_TRACE(signal);
+    const TmuxSession tmux("xterm-256color", 80, 25, "bash");
+    ASSERT_TRUE(tmux.started());
+    const TempFolder folder;
+    std::string text;
+    for (int i = 1; i <= 50; ++i) text += "Wiersz " + std::to_string(i) + "\r\n";
+    const std::string doc = folder.Write("a.txt", text);
+    const std::string pidFile = folder.path() + "/pid";
+    tmux.Command(std::string(DOCVIEW_PATH) + " " + doc + " & echo $! > " + pidFile + "; fg");
+    ASSERT_TRUE(tmux.WaitForRow(0, "Wiersz 1"));
+    const int pid = std::atoi(terminal_testing::ReadFile(pidFile).c_str());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, signal), 0);
+    ASSERT_TRUE(tmux.WaitForText("Stopped"));
+    tmux.Command("fg");
+    ASSERT_TRUE(tmux.WaitForRow(0, "Wiersz 1")) << tmux.Screen();
+    tmux.Keys({"Down"});
+    EXPECT_TRUE(tmux.WaitForRow(0, "Wiersz 2")) << "the keys act again: " << tmux.Screen();
+    EXPECT_TRUE(tmux.WaitForRow(kStatusRow, StatusLine(" 49", "a.txt"))) << tmux.Screen();
+    tmux.Keys({"Escape"});
+    EXPECT_TRUE(tmux.WaitForText("$"));
+  }
 }
 
 // Documents that are not files with a size: a pipe on standard input, `-`,

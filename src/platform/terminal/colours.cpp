@@ -36,14 +36,10 @@ constexpr std::array<PcColour, 16> kPcColours = {{
 // clang-format on
 static_assert(kPcColours.size() == 16);
 
-// Sixteen foregrounds on eight backgrounds (bit 7 is blink), and pair 0.
+// A palette is chosen only where the terminal has the pairs it would need:
+// sixteen foregrounds on eight backgrounds (bit 7 is blink) and pair 0.
 constexpr int kPairsForSixteen = 16 * 8 + 1;
 constexpr int kPairsForEight = 8 * 8;
-constexpr uint8_t kWhiteOnBlack = 0x07;
-// With sixteen colours or more, the page's yellow on blue is pair 0: ncurses
-// returns to pair 0 after every update, so the cells that fill most of the
-// screen then cost no colour changes (a one-line scroll half its bytes).
-constexpr uint8_t kPageColours = 0x1E;
 
 uint8_t Foreground(uint8_t attribute) {
   return attribute & 0x0F;
@@ -102,45 +98,6 @@ CellLook LookOfAttribute(uint8_t attribute, Palette palette) {
       break;
   }
   return look;
-}
-
-int16_t PairOfAttribute(uint8_t attribute, Palette palette) {
-  switch (palette) {
-    case Palette::Mono:
-      return 0;
-    case Palette::Eight: {
-      // Eight-colour terminals have exactly 64 pairs, pair 0 among them:
-      // white on black takes pair 0 and black on black its number, 7.
-      const int number = Background(attribute) * 8 + (attribute & 0x07);
-      if (number == kWhiteOnBlack) return 0;
-      return static_cast<int16_t>(number == 0 ? kWhiteOnBlack : number);
-    }
-    case Palette::Sixteen:
-    case Palette::Cube:
-      break;
-  }
-  if ((attribute & 0x7F) == kPageColours) return 0;
-  return static_cast<int16_t>(1 + Background(attribute) * 16 + Foreground(attribute));
-}
-
-bool InitialisePairs(Palette palette) {
-  if (palette == Palette::Mono) return true;
-  if (start_color() == ERR) return false;
-  if (palette == Palette::Eight && assume_default_colors(COLOR_WHITE, COLOR_BLACK) == ERR) {
-    return false;
-  }
-  if (palette != Palette::Eight) {
-    const CellLook page = LookOfAttribute(kPageColours, palette);
-    if (assume_default_colors(page.foreground, page.background) == ERR) return false;
-  }
-  for (int attribute = 0; attribute < 0x80; ++attribute) {
-    const auto value = static_cast<uint8_t>(attribute);
-    const int16_t pair = PairOfAttribute(value, palette);
-    if (pair == 0) continue;
-    const CellLook look = LookOfAttribute(value, palette);
-    if (init_pair(pair, look.foreground, look.background) == ERR) return false;
-  }
-  return true;
 }
 
 }  // namespace terminal

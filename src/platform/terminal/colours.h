@@ -32,12 +32,4 @@ struct CellLook {
 
 CellLook LookOfAttribute(uint8_t attribute, Palette palette);
 
-// The colour pair that shows foreground and background of `attribute`;
-// 0 on a monochrome terminal.
-int16_t PairOfAttribute(uint8_t attribute, Palette palette);
-
-// Sets up the colour pairs PairOfAttribute hands out; the screen must be
-// taken. False when the terminal refuses colours.
-bool InitialisePairs(Palette palette);
-
 }  // namespace terminal

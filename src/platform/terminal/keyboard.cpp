@@ -1,96 +1,20 @@
 #include "platform/terminal/keyboard.h"
 
-#include <curses.h>
 #include <poll.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/emulated/font_catalogue.h"
-#include "platform/terminal/session.h"
 
 namespace terminal {
 
 namespace {
-
-// A PC key and the terminal key that gives it: the key's terminfo name, and
-// up to four sequences that common terminals send for it whatever their
-// description says (tmux sends ESC [ 1 ~ for Home under any TERM, GNU
-// screen's description has no shifted function keys...). ncurses learns
-// those with define_key; nothing here decodes a sequence by hand.
-struct KeyRow {
-  const char* capability;
-  uint8_t character;  // 0 for an extended key
-  uint8_t scanCode;
-  std::array<const char*, 4> alternates;
-};
-
-// capability, character, scan code, alternates
-// clang-format off
-constexpr std::array<KeyRow, 42> kKeys = {{
-    {"kcuu1", 0, pc::scan::kUp, {"\x1b[A", "\x1bOA"}},                     // Up
-    {"kcud1", 0, pc::scan::kDown, {"\x1b[B", "\x1bOB"}},                     // Down
-    {"kcub1", 0, pc::scan::kLeft, {"\x1b[D", "\x1bOD"}},                     // Left
-    {"kcuf1", 0, pc::scan::kRight, {"\x1b[C", "\x1bOC"}},                     // Right
-    {"kpp", 0, pc::scan::kPageUp, {"\x1b[5~"}},                                // PageUp
-    {"knp", 0, pc::scan::kPageDown, {"\x1b[6~"}},                                // PageDown
-    {"khome", 0, pc::scan::kHome, {"\x1b[1~", "\x1b[H", "\x1bOH", "\x1b[7~"}},  // Home
-    {"kend", 0, pc::scan::kEnd, {"\x1b[4~", "\x1b[F", "\x1bOF", "\x1b[8~"}},   // End
-    {"kich1", 0, pc::scan::kIns, {"\x1b[2~"}},                              // Ins
-    {"kdch1", 0, pc::scan::kDel, {"\x1b[3~"}},                              // Del
-    {"kDC5", 0, pc::scan::kCtrlDel, {"\x1b[3;5~"}},                             // Ctrl+Del
-    {"kf1", 0, pc::scan::kF1, {"\x1bOP", "\x1b[11~", "\x1b[[A"}},          // F1
-    {"kf2", 0, pc::scan::kF1 + 1, {"\x1bOQ", "\x1b[12~", "\x1b[[B"}},          // F2
-    {"kf3", 0, pc::scan::kF1 + 2, {"\x1bOR", "\x1b[13~", "\x1b[[C"}},          // F3
-    {"kf4", 0, pc::scan::kF4, {"\x1bOS", "\x1b[14~", "\x1b[[D"}},          // F4
-    {"kf5", 0, pc::scan::kF5, {"\x1b[15~", "\x1b[[E"}},                    // F5
-    {"kf6", 0, pc::scan::kF1 + 5, {"\x1b[17~"}},                               // F6
-    {"kf7", 0, pc::scan::kF7, {"\x1b[18~"}},                               // F7
-    {"kf8", 0, pc::scan::kF1 + 7, {"\x1b[19~"}},                               // F8
-    {"kf9", 0, pc::scan::kF1 + 8, {"\x1b[20~"}},                               // F9
-    {"kf10", 0, pc::scan::kF10, {"\x1b[21~"}},                              // F10
-    {"kf11", 0, pc::scan::kF11, {"\x1b[23~"}},                              // F11
-    {"kf12", 0, pc::scan::kF12, {"\x1b[24~"}},                              // F12
-    {"kf13", 0, pc::scan::kShiftF1, {"\x1b[1;2P", "\x1bO2P"}},                  // Shift-F1
-    {"kf14", 0, pc::scan::kShiftF1 + 1, {"\x1b[1;2Q", "\x1bO2Q"}},                  // Shift-F2
-    {"kf15", 0, pc::scan::kShiftF1 + 2, {"\x1b[1;2R", "\x1bO2R"}},                  // Shift-F3
-    {"kf16", 0, pc::scan::kShiftF4, {"\x1b[1;2S", "\x1bO2S"}},                  // Shift-F4
-    {"kf17", 0, pc::scan::kShiftF1 + 4, {"\x1b[15;2~"}},                            // Shift-F5
-    {"kf18", 0, pc::scan::kShiftF1 + 5, {"\x1b[17;2~"}},                            // Shift-F6
-    {"kf19", 0, pc::scan::kShiftF1 + 6, {"\x1b[18;2~"}},                            // Shift-F7
-    {"kf20", 0, pc::scan::kShiftF1 + 7, {"\x1b[19;2~"}},                            // Shift-F8
-    {"kf21", 0, pc::scan::kShiftF1 + 8, {"\x1b[20;2~"}},                            // Shift-F9
-    {"kf22", 0, pc::scan::kShiftF10, {"\x1b[21;2~"}},                            // Shift-F10
-    {"kcbt", 0, pc::scan::kTab, {"\x1b[Z"}},                                // Shift-Tab
-    {"kent", pc::key::kEnter, pc::scan::kEnter, {}},                                        // keypad Enter
-    {"kbs", pc::key::kBackspace, pc::scan::kBackspace, {}},                                         // Backspace
-    {"ka1", 0, pc::scan::kHome, {}},                                         // keypad Home
-    {"ka3", 0, pc::scan::kPageUp, {}},                                         // keypad PageUp
-    {"kc1", 0, pc::scan::kEnd, {}},                                         // keypad End
-    {"kc3", 0, pc::scan::kPageDown, {}},                                         // keypad PageDown
-    {"kfnd", 0, pc::scan::kHome, {}},                                        // Find: Home on VT220s
-    {"kslt", 0, pc::scan::kEnd, {}},                                        // Select: End on VT220s
-}};
-// clang-format on
-
-// The Linux console sends Shift-F1 to Shift-F10 as its F11 to F20; these
-// rows come before the table above, so its kf11 to kf20 mean them.
-// capability, character, scan code, alternates
-// clang-format off
-constexpr std::array<KeyRow, 10> kLinuxShiftedKeys = {{
-    {"kf11", 0, pc::scan::kShiftF1, {}},  // Shift-F1
-    {"kf12", 0, pc::scan::kShiftF1 + 1, {}},  // Shift-F2
-    {"kf13", 0, pc::scan::kShiftF1 + 2, {}},  // Shift-F3
-    {"kf14", 0, pc::scan::kShiftF4, {}},  // Shift-F4
-    {"kf15", 0, pc::scan::kShiftF1 + 4, {}},  // Shift-F5
-    {"kf16", 0, pc::scan::kShiftF1 + 5, {}},  // Shift-F6
-    {"kf17", 0, pc::scan::kShiftF1 + 6, {}},  // Shift-F7
-    {"kf18", 0, pc::scan::kShiftF1 + 7, {}},  // Shift-F8
-    {"kf19", 0, pc::scan::kShiftF1 + 8, {}},  // Shift-F9
-    {"kf20", 0, pc::scan::kShiftF10, {}},  // Shift-F10
-}};
-// clang-format on
 
 // The control characters that are named keys on the PC.
 struct ControlRow {
@@ -112,146 +36,310 @@ constexpr std::array<ControlRow, 5> kControlKeys = {{
 
 constexpr emu::KeyStroke kEsc = {pc::key::kEsc, pc::scan::kEsc};
 constexpr emu::KeyStroke kAltX = {0, pc::scan::kAltX};
-
-// Codes for sequences whose key the description lacks, far above the codes
-// ncurses gives the extended names of a description.
-constexpr int kFirstPrivateCode = 0x2000;
+constexpr char kEscape = '\x1b';
 
 // Bytes of an unknown sequence dropped at most, so that a long paste
 // cannot hold the program.
-constexpr int kMaxDrained = 256;
+constexpr size_t kMaxDrained = 256;
 
-bool IsLinuxConsole(const char* terminalName) {
-  return terminalName != nullptr && std::strncmp(terminalName, "linux", 5) == 0;
-}
+// One read takes at most this much of what the terminal has sent.
+constexpr size_t kReadBytes = 4096;
 
-bool Bound(const KeyMap& map, int code) {
-  for (const KeyBinding& binding : map.bindings) {
-    if (binding.code == code) return true;
+struct Utf8 {
+  enum class Kind : uint8_t { More, Invalid, Valid };
+  Kind kind = Kind::More;
+  size_t length = 0;  // Invalid: the bytes to drop
+  char32_t character = 0;
+};
+
+// The UTF-8 character `bytes` begin with (the first byte 80h or above).
+// Overlong forms, surrogates and values past 10FFFFh are invalid; a byte
+// that breaks a character off is left for what follows.
+Utf8 DecodeUtf8(std::string_view bytes, bool final) {
+  const auto lead = static_cast<uint8_t>(bytes[0]);
+  size_t length = 0;
+  char32_t character = 0;
+  uint8_t low = 0x80;  // the range of the second byte
+  uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    character = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    character = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    character = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {Utf8::Kind::Invalid, 1, 0};
   }
-  return false;
-}
-
-// The key code ncurses gives the key named `capability`; 0 when the
-// description has no such key.
-int CodeOfCapability(const char* capability) {
-  const char* sequence = StringCapability(capability);
-  if (sequence == nullptr) return 0;
-  const int code = key_defined(sequence);
-  return code > 0 ? code : 0;
-}
-
-void Resolve(const KeyRow& row, KeyMap& map, int& nextPrivateCode) {
-  int code = CodeOfCapability(row.capability);
-  if (code != 0 && Bound(map, code)) code = 0;  // an earlier row means it
-  for (const char* alternate : row.alternates) {
-    if (alternate == nullptr || key_defined(alternate) != 0) continue;
-    if (code == 0) code = nextPrivateCode++;
-    define_key(alternate, code);
-  }
-  if (code != 0) map.bindings.push_back({code, {row.character, row.scanCode}});
-}
-
-// The next character or key code already sent, without waiting for one.
-int GetNoWait(wint_t& value) {
-  wtimeout(stdscr, 0);
-  return wget_wch(stdscr, &value);
-}
-
-// What follows an ESC at once tells what it was: another key (Esc typed
-// just before it), x (Alt-X, as terminals send Alt), another character (an
-// Alt key the PC program has no use for), or [ or O: the rest of a
-// sequence that neither the description nor the alternates know, which
-// must not arrive as Esc and a row of letters. Only an ESC on its own, or
-// before a key of its own, is the Esc key.
-KeyEvent AfterEscape() {
-  wint_t next = 0;
-  const int got = GetNoWait(next);
-  if (got == ERR) return {KeyEventKind::Key, kEsc};
-  if (got == KEY_CODE_YES || next == 0x1B) {
-    if (got == KEY_CODE_YES) {
-      ungetch(static_cast<int>(next));
-    } else {
-      unget_wch(static_cast<wchar_t>(next));
+  for (size_t at = 1; at < length; ++at) {
+    if (at >= bytes.size()) {
+      return final ? Utf8{Utf8::Kind::Invalid, at, 0} : Utf8{Utf8::Kind::More, 0, 0};
     }
-    return {KeyEventKind::Key, kEsc};
-  }
-  if (next == L'x' || next == L'X') return {KeyEventKind::Key, kAltX};
-  if (next == L'[' || next == L'O') {
-    for (int drained = 0; drained < kMaxDrained && GetNoWait(next) != ERR; ++drained) {
+    const auto byte = static_cast<uint8_t>(bytes[at]);
+    if (byte < (at == 1 ? low : 0x80) || byte > (at == 1 ? high : 0xBF)) {
+      return {Utf8::Kind::Invalid, at, 0};
     }
+    character = (character << 6) | (byte & 0x3F);
   }
-  return {};
+  return {Utf8::Kind::Valid, length, character};
 }
 
-KeyEvent Translate(const KeyMap& map, const emu::Adapter& adapter, int got, wint_t value) {
-  KeyEvent event;
-  if (got == KEY_CODE_YES) {
-    if (value == KEY_RESIZE) return {KeyEventKind::Resize, {}};
-    if (PcKeyForCode(map, static_cast<int>(value), event.key)) event.kind = KeyEventKind::Key;
-    return event;
+// How long the control sequence that `bytes` begin with (ESC [ or ESC O)
+// is; 0 when it may go on past them. ESC [ takes parameters and
+// intermediates (20h-3Fh) up to a final byte (40h-7Eh), the Linux console's
+// ESC [ [ one byte more; ESC O parameters (30h-3Fh) and then one byte. A
+// byte outside 20h-7Eh breaks the sequence off before it.
+size_t UnknownSequenceLength(std::string_view bytes, bool final) {
+  const bool ss3 = bytes[1] == 'O';
+  const bool linuxKey = !ss3 && bytes.size() > 2 && bytes[2] == '[';
+  for (size_t at = linuxKey ? 3 : 2; at < bytes.size() && at < kMaxDrained; ++at) {
+    const auto byte = static_cast<uint8_t>(bytes[at]);
+    if (byte < 0x20 || byte > 0x7E) return at;
+    const bool parameter = ss3 ? byte >= 0x30 && byte <= 0x3F : byte <= 0x3F;
+    if (linuxKey || !parameter) return at + 1;
   }
-  if (value == 0x1B) return AfterEscape();
-  if (PcKeyForCharacter(adapter, static_cast<char32_t>(value), event.key)) {
-    event.kind = KeyEventKind::Key;
-  }
-  return event;
+  if (bytes.size() >= kMaxDrained) return kMaxDrained;
+  return final ? bytes.size() : 0;
 }
 
-}  // namespace
-
-KeyMap ResolveKeyMap(const char* terminalName) {
-  KeyMap map;
-  int nextPrivateCode = kFirstPrivateCode;
-  if (IsLinuxConsole(terminalName)) {
-    for (const KeyRow& row : kLinuxShiftedKeys) Resolve(row, map, nextPrivateCode);
-  }
-  for (const KeyRow& row : kKeys) Resolve(row, map, nextPrivateCode);
-  return map;
-}
-
-bool PcKeyForCode(const KeyMap& map, int code, emu::KeyStroke& key) {
-  for (const KeyBinding& binding : map.bindings) {
-    if (binding.code == code) {
-      key = binding.key;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool PcKeyForCharacter(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key) {
-  for (const ControlRow& row : kControlKeys) {
-    if (row.character == character) {
-      key = {row.pcCharacter, row.scanCode};
-      return true;
-    }
-  }
-  if (character == 0) return false;  // Ctrl+Space: no PC character
-  if (character < 0x80) {
-    key = {static_cast<uint8_t>(character), 0};
-    return true;
-  }
+// The PC key of a character beyond ASCII that `code` draws (-1: none does).
+bool PcKeyForCode(int16_t code, emu::KeyStroke& key) {
   // A picture of a control code would act as that key (the arrow of 1Bh as
   // Esc), which no one typing it means.
-  const int16_t code = emu::CodeForCharacter(adapter, character);
   if (code < 0x20 || code == pc::key::kDelete) return false;
   key = {static_cast<uint8_t>(code), 0};
   return true;
 }
 
-KeyEvent ReadKeyEvent(int fd, const KeyMap& map, const emu::Adapter& adapter, int waitMs) {
-  wint_t value = 0;
-  int got = GetNoWait(value);
-  if (got == ERR) {
-    pollfd waiting = {fd, POLLIN, 0};
-    const int ready = poll(&waiting, 1, waitMs);
-    if (ready <= 0) return {};  // nothing yet, or a signal to look at
-    if ((waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return {KeyEventKind::Hangup, {}};
-    got = GetNoWait(value);
-    if (got == ERR) return {};
+// Whether `character` is ASCII; if so, `found` and `key` say its PC key.
+bool PcKeyForAscii(char32_t character, emu::KeyStroke& key, bool& found) {
+  for (const ControlRow& row : kControlKeys) {
+    if (row.character == character) {
+      key = {row.pcCharacter, row.scanCode};
+      found = true;
+      return true;
+    }
   }
-  return Translate(map, adapter, got, value);
+  if (character >= 0x80) return false;
+  found = character != 0;  // Ctrl+Space: no PC character
+  if (found) key = {static_cast<uint8_t>(character), 0};
+  return true;
+}
+
+}  // namespace
+
+bool PcKeyForCharacter(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key) {
+  bool found = false;
+  if (PcKeyForAscii(character, key, found)) return found;
+  return PcKeyForCode(emu::CodeForCharacter(adapter, character), key);
+}
+
+// --- KeyDecoder ----------------------------------------------------------------
+
+struct KeyDecoder::Step {
+  enum class Kind : uint8_t { More, Drop, Key, Character };
+  Kind kind = Kind::More;
+  size_t length = 0;  // the bytes it takes
+  emu::KeyStroke key;
+  char32_t character = 0;
+
+  static Step Dropped(size_t length) { return {Kind::Drop, length, {}, 0}; }
+  static Step Keyed(emu::KeyStroke key, size_t length) { return {Kind::Key, length, key, 0}; }
+};
+
+KeyDecoder::KeyDecoder(KeyMap map) : map_(std::move(map)), firstBytes_(256, false) {
+  const auto before = [](const KeyBinding& a, const KeyBinding& b) {
+    return a.sequence < b.sequence;
+  };
+  if (!std::is_sorted(map_.bindings.begin(), map_.bindings.end(), before)) {
+    std::sort(map_.bindings.begin(), map_.bindings.end(), before);
+  }
+  for (const KeyBinding& binding : map_.bindings) {
+    firstBytes_[static_cast<uint8_t>(binding.sequence[0])] = true;
+    longest_ = std::max(longest_, binding.sequence.size());
+  }
+}
+
+KeyDecoder::Match KeyDecoder::Find(std::string_view bytes) const {
+  Match match;
+  if (bytes.empty() || !firstBytes_[static_cast<uint8_t>(bytes[0])]) return match;
+  const auto before = [](const KeyBinding& binding, std::string_view sequence) {
+    return std::string_view(binding.sequence) < sequence;
+  };
+  for (size_t length = std::min(bytes.size(), longest_); length > 0 && match.binding == nullptr;
+       --length) {
+    const std::string_view head = bytes.substr(0, length);
+    const auto found = std::lower_bound(map_.bindings.begin(), map_.bindings.end(), head, before);
+    if (found != map_.bindings.end() && found->sequence == head) match.binding = &*found;
+  }
+  // Every sequence that goes on from `bytes` sorts right after them.
+  auto next = std::lower_bound(map_.bindings.begin(), map_.bindings.end(), bytes, before);
+  if (next != map_.bindings.end() && next->sequence == bytes) ++next;
+  match.prefix = next != map_.bindings.end() && next->sequence.size() > bytes.size() &&
+                 next->sequence.compare(0, bytes.size(), bytes) == 0;
+  return match;
+}
+
+KeyDecoder::Step KeyDecoder::Decide(std::string_view bytes, bool final) const {
+  const Match match = Find(bytes);
+  if (match.prefix && !final) return {};
+  if (match.binding != nullptr) {
+    const size_t length = match.binding->sequence.size();
+    return match.binding->pcKey ? Step::Keyed(match.binding->key, length) : Step::Dropped(length);
+  }
+  const auto first = static_cast<uint8_t>(bytes[0]);
+  if (first == kEscape) return DecideAfterEscape(bytes, final);
+  if (first < 0x80) return {Step::Kind::Character, 1, {}, first};
+  const Utf8 utf8 = DecodeUtf8(bytes, final);
+  switch (utf8.kind) {
+    case Utf8::Kind::More:
+      return {};
+    case Utf8::Kind::Invalid:
+      return Step::Dropped(utf8.length);
+    case Utf8::Kind::Valid:
+      break;
+  }
+  return {Step::Kind::Character, utf8.length, {}, utf8.character};
+}
+
+// What follows an ESC at once tells what it was: another key (Esc typed just
+// before it), x (Alt-X, as terminals send Alt), [ or O: the rest of a
+// sequence nobody here knows, which must not arrive as Esc and a row of
+// letters, or another character (an Alt key the PC program has no use
+// for). Only an ESC on its own, or before a key of its own, is the Esc key.
+KeyDecoder::Step KeyDecoder::DecideAfterEscape(std::string_view bytes, bool final) const {
+  if (bytes.size() == 1) return final ? Step::Keyed(kEsc, 1) : Step{};
+  const char next = bytes[1];
+  if (next == kEscape) return Step::Keyed(kEsc, 1);
+  const Match after = Find(bytes.substr(1));
+  if (after.prefix && !final) return {};
+  if (after.binding != nullptr) return Step::Keyed(kEsc, 1);
+  if (next == 'x' || next == 'X') return Step::Keyed(kAltX, 2);
+  if (next == '[' || next == 'O') {
+    const size_t length = UnknownSequenceLength(bytes, final);
+    return length == 0 ? Step{} : Step::Dropped(length);
+  }
+  if (static_cast<uint8_t>(next) < 0x80) return Step::Dropped(2);
+  const Utf8 utf8 = DecodeUtf8(bytes.substr(1), final);
+  return utf8.kind == Utf8::Kind::More ? Step{} : Step::Dropped(1 + utf8.length);
+}
+
+// Bytes before settled_ had nothing after them when the wait for more ran
+// out, so a key that begins there ends there too.
+KeyDecoder::Step KeyDecoder::StepAt(size_t at) const {
+  std::string_view bytes(held_);
+  bytes.remove_prefix(at);
+  if (at < settled_) return Decide(bytes.substr(0, settled_ - at), true);
+  return Decide(bytes, false);
+}
+
+void KeyDecoder::Feed(const char* bytes, size_t count) {
+  if (start_ > 0 && start_ >= held_.size() / 2) {
+    held_.erase(0, start_);
+    settled_ = settled_ > start_ ? settled_ - start_ : 0;
+    start_ = 0;
+  }
+  held_.append(bytes, count);
+}
+
+bool KeyDecoder::Next(const emu::Adapter& adapter, bool final, emu::KeyStroke& key) {
+  if (final) settled_ = held_.size();
+  bool found = false;
+  while (!found && start_ < held_.size()) {
+    const Step step = StepAt(start_);
+    if (step.kind == Step::Kind::More) break;
+    start_ += step.length;
+    if (step.kind == Step::Kind::Key) {
+      key = step.key;
+      found = true;
+    } else if (step.kind == Step::Kind::Character) {
+      found = TypedKey(adapter, step.character, key);
+    }
+  }
+  if (start_ == held_.size()) {
+    held_.clear();
+    start_ = 0;
+    settled_ = 0;
+  }
+  return found;
+}
+
+// PcKeyForCharacter, with the codes' glyphs looked up once for every
+// character typed until the font changes.
+bool KeyDecoder::TypedKey(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key) {
+  bool found = false;
+  if (PcKeyForAscii(character, key, found)) return found;
+  if (glyphsOf_ != &adapter) {
+    glyphs_ = emu::GlyphTable{};
+    glyphsOf_ = &adapter;
+  }
+  const emu::GlyphCharacters& drawn = glyphs_.Of(adapter);
+  const auto code = std::find(drawn.begin(), drawn.end(), character);
+  return code != drawn.end() && PcKeyForCode(static_cast<int16_t>(code - drawn.begin()), key);
+}
+
+bool KeyDecoder::Waiting() const {
+  for (size_t at = start_; at < held_.size();) {
+    const Step step = StepAt(at);
+    if (step.kind == Step::Kind::More) return true;
+    at += step.length;
+  }
+  return false;
+}
+
+// --- Reading the terminal ----------------------------------------------------------
+
+namespace {
+
+enum class Got : uint8_t { Bytes, Nothing, Interrupted, Hangup };
+
+// Waits at most `waitMs` for the terminal to send something and feeds all
+// of it that one read takes.
+Got WaitAndRead(int fd, KeyDecoder& decoder, int waitMs) {
+  pollfd waiting = {fd, POLLIN, 0};
+  const int ready = poll(&waiting, 1, waitMs);
+  if (ready < 0) return Got::Interrupted;  // a signal to look at
+  if (ready == 0) return Got::Nothing;
+  if ((waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Got::Hangup;
+  std::array<char, kReadBytes> bytes;
+  const ssize_t count = read(fd, bytes.data(), bytes.size());
+  if (count > 0) {
+    decoder.Feed(bytes.data(), static_cast<size_t>(count));
+    return Got::Bytes;
+  }
+  if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+    return Got::Interrupted;
+  }
+  return Got::Hangup;  // end of file, EIO: the terminal has gone
+}
+
+}  // namespace
+
+KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, int waitMs) {
+  KeyEvent event{KeyEventKind::Key, {}};
+  if (decoder.Next(adapter, false, event.key)) return event;
+  if (!decoder.Waiting()) {
+    const Got got = WaitAndRead(fd, decoder, waitMs);
+    if (got == Got::Hangup) return {KeyEventKind::Hangup, {}};
+    if (got != Got::Bytes) return {};
+    if (decoder.Next(adapter, false, event.key)) return event;
+  }
+  // The bytes end in what may go on (an ESC, a sequence the read cut): the
+  // terminal sends the rest of a key at once, if there is a rest.
+  while (decoder.Waiting()) {
+    const Got got = WaitAndRead(fd, decoder, kEscDelayMs);
+    if (got == Got::Hangup) return {KeyEventKind::Hangup, {}};
+    if (got == Got::Interrupted) return {};
+    if (got == Got::Nothing) return decoder.Next(adapter, true, event.key) ? event : KeyEvent{};
+    if (decoder.Next(adapter, false, event.key)) return event;
+  }
+  return {};
 }
 
 }  // namespace terminal

@@ -1,52 +1,87 @@
-// The terminal's keys as the PC's: ncurses decodes what the terminal sends
-// (its terminfo description, plus the sequences terminals commonly send
-// whatever their description says), and a table turns each decoded key into
-// the PC's (character, scan code) pair.
+// The terminal's keys as the PC's: the bytes the terminal sends are decoded
+// here, by the key sequences of its terminfo entry and those that terminals
+// commonly send whatever their entry says, into the PC's (character, scan
+// code) pairs. The decoder is pure (bytes in, keys out); ReadKeyEvent feeds
+// it from the terminal in blocks and keeps the Esc delay.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/emulated/font_catalogue.h"
 #include "platform/emulated/machine.h"
+#include "platform/terminal/key_map.h"
 
 namespace terminal {
 
-// A decoded terminal key and the PC key it gives.
-struct KeyBinding {
-  int code = 0;  // ncurses key code
-  emu::KeyStroke key;
-};
-
-// The bindings of the terminal in use. Resolving them teaches ncurses the
-// sequences its description lacks, so it needs the screen set up.
-struct KeyMap {
-  std::vector<KeyBinding> bindings;
-};
-
-// `terminalName` picks the convention for the shifted function keys: the
-// Linux console numbers them from F11, other terminals from F13.
-KeyMap ResolveKeyMap(const char* terminalName);
-
-// The PC key of an ncurses key code; false for a key the PC keyboard has no
-// counterpart for.
-bool PcKeyForCode(const KeyMap& map, int code, emu::KeyStroke& key);
-
 // The PC key of a typed character (not Esc): control characters as the PC's
 // control keys, ASCII as itself, any other character as the code whose glyph
-// draws it in the adapter's current character generator. False when no
-// such code exists.
+// draws it in the adapter's current character generator, never a control
+// code. False when no such code exists.
 bool PcKeyForCharacter(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key);
 
-enum class KeyEventKind : uint8_t { None, Key, Resize, Hangup };
+// Bytes from the terminal to PC keys: the bytes are fed as they come, in
+// blocks, and keys are taken out as far as the bytes decide them.
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(KeyMap map);
+  void Feed(const char* bytes, size_t count);
+  // The next key the bytes so far make, typed characters translated with
+  // `adapter`. With `final` false, bytes that may still begin something
+  // longer (a lone ESC, a proper prefix of a known sequence, a control
+  // sequence not yet complete, an incomplete UTF-8 character) are kept for
+  // more bytes; with `final` true (no further byte came within kEscDelayMs)
+  // every byte held now is decided as it stands, even when this call
+  // returns a key before reaching it. False when nothing more can be taken.
+  bool Next(const emu::Adapter& adapter, bool final, emu::KeyStroke& key);
+  // Some bytes are held, waiting for more before they can be decided.
+  bool Waiting() const;
+
+ private:
+  struct Step;  // what the bytes at the front make, and how many they are
+  // The longest sequence of the map that `bytes` begin with, if any, and
+  // whether `bytes` are a proper prefix of a longer one.
+  struct Match {
+    const KeyBinding* binding = nullptr;
+    bool prefix = false;
+  };
+  Match Find(std::string_view bytes) const;
+  Step Decide(std::string_view bytes, bool final) const;
+  Step DecideAfterEscape(std::string_view bytes, bool final) const;
+  // The step the held bytes make from `at`.
+  Step StepAt(size_t at) const;
+  bool TypedKey(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key);
+
+  KeyMap map_;                    // its bindings by sequence
+  std::vector<bool> firstBytes_;  // the bytes a sequence of the map begins with
+  size_t longest_ = 0;
+  // What each code draws, for typed characters, and the adapter it is of.
+  emu::GlyphTable glyphs_;
+  const emu::Adapter* glyphsOf_ = nullptr;
+  std::string held_;
+  size_t start_ = 0;    // in held_, the first byte not yet taken
+  size_t settled_ = 0;  // in held_, the end of the bytes decided as final
+};
+
+enum class KeyEventKind : uint8_t { None, Key, Hangup };
 
 struct KeyEvent {
   KeyEventKind kind = KeyEventKind::None;
   emu::KeyStroke key;
 };
 
-// The next key from the terminal on `fd`, waiting at most `waitMs` for one
-// to begin. Keys with no PC counterpart are skipped (None). Hangup: the
-// terminal is gone.
-KeyEvent ReadKeyEvent(int fd, const KeyMap& map, const emu::Adapter& adapter, int waitMs);
+// A lone ESC is the Esc key after this long.
+constexpr int kEscDelayMs = 25;
+
+// The next key from the terminal on `fd`: first whatever `decoder` can
+// already give; otherwise waits at most `waitMs` (negative: for ever) for
+// bytes, reads what is there in one read, and when the bytes end in
+// something undecided waits up to kEscDelayMs more for the rest. None:
+// nothing within the wait, or a signal interrupted it (the caller looks at
+// its flags and calls again). Hangup: the terminal is gone.
+KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, int waitMs);
 
 }  // namespace terminal

@@ -1,37 +1,49 @@
 // The monitor: the emulated adapter's text page in the taken terminal, each
 // cell as the character its glyph draws in the current character generator,
 // so no byte of the document ever reaches the terminal as a control code.
-// Only cells that changed since the last look are handed to ncurses, which
-// sends only what differs.
+// Only the cells the adapter marks as changed are looked at again, and the
+// screen writer sends only what the terminal does not show yet.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <string>
 
+#include "platform/emulated/font_catalogue.h"
 #include "platform/emulated/machine.h"
-#include "platform/terminal/colours.h"
+#include "platform/terminal/screen_writer.h"
+#include "platform/terminal/session.h"
 
 namespace terminal {
 
-struct ShownCell {
-  char32_t glyph = 0;
-  uint8_t attribute = 0;
-  bool known = false;
-};
+class Monitor {
+ public:
+  explicit Monitor(const Session& session);
 
-struct Monitor {
-  std::vector<ShownCell> shown;  // a cell each of the adapter's page
-  int cursorVisibility = -1;     // as last given to curs_set
+  // The bytes that take the terminal for the page: the next update draws
+  // every cell.
+  std::string Begin();
+  // The bytes that bring the terminal up to the adapter's page and cursor.
+  std::string Update(emu::Machine& machine);
+  // The bytes that give the terminal back.
+  std::string End();
+  // The terminal is now `rows` x `columns`: what of the page fits is drawn
+  // afresh by the next update.
+  void Resize(int rows, int columns);
+
+ private:
+  void Fit(const emu::Machine& machine);
+
+  ScreenWriter writer_;
+  Frame frame_;
+  int terminalRows_;
+  int terminalColumns_;
+  bool wholePage_ = true;  // every cell of the frame to be read afresh
+  emu::GlyphTable glyphs_;
+  emu::ScreenChanges changes_;
 };
 
 // The character the terminal shows for a glyph: itself when it is printable
 // and one column wide, otherwise U+FFFD.
 char32_t ShownCharacter(char32_t glyph);
-
-// Brings the terminal up to the adapter's page and cursor.
-void PresentScreen(Monitor& monitor, Palette palette, const emu::Machine& machine);
-
-// After the terminal changed size: blanks it and draws what fits afresh.
-void RepaintAfterResize(Monitor& monitor, Palette palette, const emu::Machine& machine);
 
 }  // namespace terminal

@@ -6,12 +6,10 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdint>
 #include <cstring>
-#include <string>
-
-#include "platform/terminal/signals.h"
 
 // term.h names every capability as a macro; these two are our words too.
 #undef columns
@@ -40,42 +38,19 @@ void LearnSize(int fd, Session& session) {
   session.columns = columns > 0 ? columns : 80;
 }
 
-std::FILE* OpenStream(int fd, const char* mode) {
-  const int copy = dup(fd);
-  if (copy < 0) return nullptr;
-  std::FILE* stream = fdopen(copy, mode);
-  if (stream == nullptr) close(copy);
-  return stream;
-}
-
-// The sequences that hand the terminal back to the shell, from its entry:
-// renditions off, the cursor shown on the last row, the keypad in its own
-// mode, the shell's screen back.
-std::string ResetSequences(int rows) {
-  static std::string* collecting = nullptr;
-  std::string bytes;
-  collecting = &bytes;
-  const auto put = [](int byte) -> int {
-    collecting->push_back(static_cast<char>(byte));
-    return byte;
-  };
-  for (const char* name : {"sgr0", "cnorm", "rmkx"}) {
-    const char* sequence = StringCapability(name);
-    if (sequence != nullptr) tputs(sequence, 1, put);
-  }
-  const char* move = StringCapability("cup");
-  if (move != nullptr) tputs(tiparm(move, rows - 1, 0), 1, put);
-  const char* leave = StringCapability("rmcup");
-  if (leave != nullptr) tputs(leave, 1, put);
-  collecting = nullptr;
-  return bytes;
-}
-
-void CloseStreams(Session& session) {
-  if (session.input != nullptr) std::fclose(session.input);
-  if (session.output != nullptr) std::fclose(session.output);
-  session.input = nullptr;
-  session.output = nullptr;
+// Keys as bytes, one at a time, as they are typed: no line editing, no
+// echo, no signal keys (Ctrl-C, Ctrl-\ and Ctrl-Z are the program's keys),
+// no flow control, CR as CR. Output goes out as written: the screen
+// writer's line feeds move down without returning.
+termios ProgramModes(termios modes) {
+  modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF);
+  modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL | ONOCR | ONLRET);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
 }
 
 }  // namespace
@@ -109,65 +84,60 @@ ProbeResult ProbeTerminal(int fd, const char* type, Session& session) {
     return ProbeResult::CannotPlaceCursor;
   }
   session.fd = fd;
-  session.type = type;
   LearnSize(fd, session);
-  session.palette = ChoosePalette(tigetnum("colors"), tigetnum("pairs"));
+  session.capabilities = CurrentTerminalCapabilities();
+  session.palette = ChoosePalette(session.capabilities.colours, session.capabilities.pairs);
+  session.keys = ResolveKeyMap(termname());
   del_curterm(cur_term);
   return ProbeResult::Ok;
 }
 
-bool TakeScreen(Session& session) {
-  termios shellModes{};
-  if (tcgetattr(session.fd, &shellModes) != 0) return false;
-  session.input = OpenStream(session.fd, "r");
-  session.output = OpenStream(session.fd, "w");
-  if (session.input == nullptr || session.output == nullptr) {
-    CloseStreams(session);
-    return false;
+bool SetProgramModes(Session& session) {
+  if (!session.taken) {
+    if (tcgetattr(session.fd, &session.shellModes) != 0) return false;
   }
-  session.taken = newterm(session.type, session.output, session.input);
-  if (session.taken == nullptr) {
-    CloseStreams(session);
-    return false;
-  }
-  // Ctrl-C, Ctrl-\ and Ctrl-Z are keys while docview runs.
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  set_escdelay(kEscDelayMs);
-  idlok(stdscr, TRUE);  // one-line moves as terminal scrolls
-  if (!InitialisePairs(session.palette)) session.palette = Palette::Mono;
-  session.keys = ResolveKeyMap(termname());
-  werase(stdscr);
-  const std::string reset = ResetSequences(LINES);
-  ArmGiveBack(session.fd, shellModes, reset.data(), reset.size());
+  const termios program = ProgramModes(session.shellModes);
+  if (tcsetattr(session.fd, TCSANOW, &program) != 0) return false;
+  session.taken = true;
   return true;
 }
 
-void ResumeScreen(Session& session) {
-  if (session.taken == nullptr) return;
-  // Whoever stopped docview gave the terminal its own modes: ours again,
-  // the keypad sequences again, and every cell drawn afresh.
-  reset_prog_mode();
-  keypad(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  clearok(curscr, TRUE);
+void SetShellModes(Session& session) {
+  if (!session.taken) return;
+  tcsetattr(session.fd, TCSADRAIN, &session.shellModes);
+  session.taken = false;
 }
 
-void GiveBackScreen(Session& session) {
-  if (session.taken == nullptr) return;
-  DisarmGiveBack();
-  endwin();
-  delscreen(session.taken);
-  session.taken = nullptr;
-  CloseStreams(session);
+bool LearnNewSize(Session& session) {
+  const int rows = session.rows;
+  const int columns = session.columns;
+  winsize size{};
+  if (ioctl(session.fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return false;
+  }
+  session.rows = size.ws_row;
+  session.columns = size.ws_col;
+  return rows != session.rows || columns != session.columns;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  const char* at = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = write(fd, at, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    at += written;
+    left -= static_cast<size_t>(written);
+  }
+  return true;
 }
 
 void UseUserLocale() {
   std::setlocale(LC_MESSAGES, "");
+  // Which characters are one column wide comes from a UTF-8 character type.
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }

@@ -1,15 +1,17 @@
 // The terminal docview runs in: what it is and how large, learnt at start
-// without writing to it, then taken (alternate screen, raw keys, colours)
-// when the program first shows something, and given back as it was.
+// without writing to it (its entry's capabilities and keys are kept, the
+// entry itself released), then taken (the program's tty modes) when the
+// program first shows something, and given back as it was.
 #pragma once
 
+#include <termios.h>
+
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 #include "platform/terminal/colours.h"
 #include "platform/terminal/keyboard.h"
-
-struct screen;  // ncurses' SCREEN
+#include "platform/terminal/screen_writer.h"
 
 namespace terminal {
 
@@ -29,39 +31,39 @@ struct Geometry {
 Geometry FitGeometry(int rows, int columns);
 
 struct Session {
-  int fd = -1;                 // the terminal, read and written; not owned
-  const char* type = nullptr;  // its terminfo name; null for $TERM
-  int rows = 0;                // its size at start
+  int fd = -1;   // the terminal, read and written; not owned
+  int rows = 0;  // its size, at start and after each resize
   int columns = 0;
   Palette palette = Palette::Mono;
-  std::FILE* input = nullptr;  // ncurses' streams on fd, while taken
-  std::FILE* output = nullptr;
-  screen* taken = nullptr;
+  TerminalCapabilities capabilities;
   KeyMap keys;
+  bool taken = false;
+  termios shellModes{};  // the modes it had before it was taken
 };
-
-// Time ncurses waits after ESC for the rest of a key's sequence; a lone
-// Esc acts after it.
-constexpr int kEscDelayMs = 25;
 
 enum class ProbeResult : uint8_t { Ok, UnknownType, CannotPlaceCursor };
 
-// Learns the size and the colours of the terminal on `fd`, writing nothing
-// to it.
+// Learns the size, the colours, the capabilities and the keys of the
+// terminal on `fd` of type `type` (null: $TERM), writing nothing to it.
 ProbeResult ProbeTerminal(int fd, const char* type, Session& session);
 
-// Takes the terminal; false when ncurses cannot. From then until it is
-// given back, an ending signal gives it back on its own (signals.h).
-bool TakeScreen(Session& session);
-// After the process was stopped and continued: the program's modes again,
-// and the next update redraws every cell.
-void ResumeScreen(Session& session);
-// Gives the terminal back: main screen, modes and cursor as they were.
-void GiveBackScreen(Session& session);
+// Sets the program's modes on the terminal (raw keys, no echo, no output
+// translation); the first time, notes the shell's. False when the
+// terminal refuses.
+bool SetProgramModes(Session& session);
+// Sets the shell's modes again, once what was written has gone out.
+void SetShellModes(Session& session);
 
-// The user's language for the C library's messages. ncurses draws and reads
-// UTF-8 only under a UTF-8 character type; a terminal today speaks UTF-8
-// even where the locale is plain C.
+// The terminal's size now, into `session`; false when it did not change.
+bool LearnNewSize(Session& session);
+
+// Writes all of `bytes` to the terminal, as few writes as it takes them
+// in; false when the terminal is gone.
+bool WriteAll(int fd, const std::string& bytes);
+
+// The user's language for the C library's messages. The terminal is read
+// and written as UTF-8 whatever the locale: a terminal today speaks UTF-8
+// even where the locale is plain C, so the character type is a UTF-8 one.
 void UseUserLocale();
 
 }  // namespace terminal

@@ -29,6 +29,7 @@ struct GiveBack {
 
 GiveBack giveBack;
 volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t resized = 0;
 
 // A terminal that does not read must not hold the process: the descriptor
 // is made non-blocking (for every copy of it), the modes are set at once
@@ -77,6 +78,31 @@ void OnContinue(int) {
   continued = 1;
 }
 
+void OnResize(int) {
+  resized = 1;
+}
+
+// A stop asked for from outside (kill -TSTP): the terminal goes back to the
+// shell first, and is taken again once the process is continued.
+void OnStop(int signal) {
+  const int savedErrno = errno;
+  GiveBackNow();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t only{};
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  // Continued: stop this way again next time.
+  action.sa_handler = OnStop;
+  sigaction(signal, &action, nullptr);
+  continued = 1;
+  errno = savedErrno;
+}
+
 void Install(int signal, void (*handler)(int)) {
   struct sigaction before {};
   if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;
@@ -94,6 +120,8 @@ void Install(int signal, void (*handler)(int)) {
 void CatchSignals() {
   for (const int signal : kEndingSignals) Install(signal, OnEndingSignal);
   Install(SIGCONT, OnContinue);
+  Install(SIGWINCH, OnResize);
+  Install(SIGTSTP, OnStop);
 }
 
 void ArmGiveBack(int fd, const termios& shellModes, const char* reset, size_t resetBytes) {
@@ -116,6 +144,12 @@ void EndBySignal(int signal) {
 bool TakeContinued() {
   if (continued == 0) return false;
   continued = 0;
+  return true;
+}
+
+bool TakeResized() {
+  if (resized == 0) return false;
+  resized = 0;
   return true;
 }
 

@@ -1,4 +1,5 @@
-// The signals that end docview, and the one that continues it. An ending
+// The signals that end docview, the ones that stop and continue it, and the
+// one that says the terminal changed size. An ending
 // signal ends the process at once, whatever it is doing: before the
 // terminal is taken there is nothing to give back; once it is taken, the
 // handler itself gives it back as far as a terminal that may have stopped
@@ -16,9 +17,9 @@ namespace terminal {
 
 // Catches every signal whose default action ends the process (TERM, HUP,
 // INT, QUIT, USR1, USR2, ALRM, VTALRM, PROF, XCPU, XFSZ, and the crash
-// signals SEGV, BUS, FPE, ILL, ABRT, TRAP), and CONT. Installed before the
-// terminal is taken, so that ncurses keeps its own handlers out; a signal
-// ignored at start (nohup) is left ignored.
+// signals SEGV, BUS, FPE, ILL, ABRT, TRAP), TSTP (the terminal is given back
+// before the process stops), CONT and WINCH. A signal ignored at start
+// (nohup) is left ignored.
 void CatchSignals();
 
 // While the terminal is taken: what giving it back takes. `reset` is
@@ -33,7 +34,10 @@ void DisarmGiveBack();
 [[noreturn]] void EndBySignal(int signal);
 
 // True once after the process was continued (SIGCONT): whoever stopped it
-// may have left the terminal in another mode.
+// may have left the terminal in another mode, or it was given back before a
+// stop (SIGTSTP), and must be taken again.
 bool TakeContinued();
+// True once after the terminal changed size (SIGWINCH).
+bool TakeResized();
 
 }  // namespace terminal

@@ -24,39 +24,69 @@ constexpr int kWaitSliceMs = 200;
 TerminalFrontend::TerminalFrontend(Session& session, PrinterPorts& printers)
     : session_(session), printers_(printers) {}
 
+TerminalFrontend::~TerminalFrontend() {
+  GiveBack(false);
+}
+
 void TerminalFrontend::Attach(emu::Machine* machine) {
   machine_ = machine;
 }
 
+// An ending signal from here on gives the terminal back by itself: the
+// handler gets what giving it back takes from any state the writer may
+// have left it in.
 void TerminalFrontend::Take() {
-  if (session_.taken != nullptr) return;
+  if (monitor_ != nullptr) return;
   if (session_.fd < 0) emu::LeaveRun(*machine_, kLeftWithoutTerminal);
-  if (!TakeScreen(session_)) emu::LeaveRun(*machine_, kLeftWithoutScreen);
-  monitor_ = Monitor{};
+  if (!SetProgramModes(session_)) emu::LeaveRun(*machine_, kLeftWithoutScreen);
+  monitor_ = std::make_unique<Monitor>(session_);
+  decoder_ = std::make_unique<KeyDecoder>(session_.keys);
+  const std::string giveBack = monitor_->End();
+  ArmGiveBack(session_.fd, session_.shellModes, giveBack.data(), giveBack.size());
+  Send(monitor_->Begin());
 }
 
+void TerminalFrontend::Send(const std::string& bytes) {
+  if (!WriteAll(session_.fd, bytes)) EndBySignal(SIGHUP);  // the terminal is gone
+}
+
+void TerminalFrontend::GiveBack(bool showLast) {
+  if (monitor_ == nullptr) return;
+  DisarmGiveBack();
+  std::string bytes = showLast && machine_ != nullptr ? monitor_->Update(*machine_) : "";
+  bytes += monitor_->End();
+  WriteAll(session_.fd, bytes);
+  SetShellModes(session_);
+  monitor_.reset();
+  decoder_.reset();
+}
+
+// Whoever stopped docview gave the terminal its own modes (or the stop
+// handler gave it back): the program's modes and screen again, every cell
+// drawn afresh.
 void TerminalFrontend::ResumeIfContinued() {
-  if (!TakeContinued() || session_.taken == nullptr) return;
-  ResumeScreen(session_);
-  RepaintAfterResize(monitor_, session_.palette, *machine_);
+  if (!TakeContinued() || monitor_ == nullptr) return;
+  SetProgramModes(session_);
+  const std::string giveBack = monitor_->End();
+  ArmGiveBack(session_.fd, session_.shellModes, giveBack.data(), giveBack.size());
+  Send(monitor_->Begin() + monitor_->Update(*machine_));
+}
+
+void TerminalFrontend::RepaintIfResized() {
+  if (!TakeResized() || monitor_ == nullptr) return;
+  LearnNewSize(session_);
+  monitor_->Resize(session_.rows, session_.columns);
+  Send(monitor_->Update(*machine_));
 }
 
 bool TerminalFrontend::ReadOne(emu::KeyStroke& key, int waitMs) {
-  const KeyEvent event = ReadKeyEvent(session_.fd, session_.keys, machine_->adapter, waitMs);
-  switch (event.kind) {
-    case KeyEventKind::Key:
-      key = event.key;
-      return true;
-    case KeyEventKind::Resize:
-      RepaintAfterResize(monitor_, session_.palette, *machine_);
-      return false;
-    case KeyEventKind::Hangup:
-      EndBySignal(SIGHUP);
-    case KeyEventKind::None:
-      break;
-  }
+  const KeyEvent event = ReadKeyEvent(session_.fd, *decoder_, machine_->adapter, waitMs);
+  if (event.kind == KeyEventKind::Hangup) EndBySignal(SIGHUP);
   ResumeIfContinued();
-  return false;
+  RepaintIfResized();
+  if (event.kind != KeyEventKind::Key) return false;
+  key = event.key;
+  return true;
 }
 
 bool TerminalFrontend::EscTyped() {
@@ -87,11 +117,8 @@ bool TerminalFrontend::NextKey(emu::KeyStroke& key, bool wait) {
 void TerminalFrontend::Present() {
   Take();
   ResumeIfContinued();
-  PresentScreen(monitor_, session_.palette, *machine_);
-}
-
-void TerminalFrontend::PresentLast() {
-  if (session_.taken != nullptr) PresentScreen(monitor_, session_.palette, *machine_);
+  RepaintIfResized();
+  Send(monitor_->Update(*machine_));
 }
 
 // Keys typed meanwhile stay in the terminal's input for the next read.
@@ -102,6 +129,7 @@ void TerminalFrontend::Pause(uint16_t milliseconds) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
     poll(nullptr, 0, static_cast<int>(left));
     ResumeIfContinued();
+    RepaintIfResized();
   }
 }
 

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include "platform/emulated/machine.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/terminal/monitor.h"
 #include "platform/terminal/printer_ports.h"
 #include "platform/terminal/session.h"
@@ -23,6 +25,9 @@ class TerminalFrontend : public emu::Frontend {
  public:
   // `session` with fd -1 stands for no usable terminal.
   TerminalFrontend(Session& session, PrinterPorts& printers);
+  ~TerminalFrontend() override;
+  TerminalFrontend(const TerminalFrontend&) = delete;
+  TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
   // The machine served.
   void Attach(emu::Machine* machine);
@@ -33,13 +38,16 @@ class TerminalFrontend : public emu::Frontend {
   uint8_t PrinterStatus(uint16_t port) override;
   uint8_t PrinterWrite(uint16_t port, uint8_t byte) override;
 
-  // Shows the screen the program left, once it has ended: a terminal with
-  // no alternate screen keeps it after docview.
-  void PresentLast();
+  // Gives the terminal back, if it was taken; with `showLast`, the screen
+  // the program left is shown first (a terminal with no alternate screen
+  // keeps it after docview).
+  void GiveBack(bool showLast);
 
  private:
   void Take();
+  void Send(const std::string& bytes);
   void ResumeIfContinued();
+  void RepaintIfResized();
   bool ReadOne(emu::KeyStroke& key, int waitMs);
   // Reads the keys already typed into the queue; true when Esc is among
   // them. Printing asks this while a byte waits on its device.
@@ -47,7 +55,8 @@ class TerminalFrontend : public emu::Frontend {
 
   Session& session_;
   PrinterPorts& printers_;
-  Monitor monitor_;
+  std::unique_ptr<Monitor> monitor_;     // while the terminal is taken
+  std::unique_ptr<KeyDecoder> decoder_;  // likewise
   emu::Machine* machine_ = nullptr;
   std::deque<emu::KeyStroke> typedAhead_;  // read while printing, not yet given out
 };
