@@ -104,8 +104,9 @@ int main(int argc, char** argv) {
       const size_t startUp = first.size();
       double down = 0;
       double pageDown = 0;
-      for (int i = 1; i <= kMoves; ++i)
+      for (int i = 1; i <= kMoves; ++i) {
         down += static_cast<double>(writer.Update(FrameOf(screens[i])).size());
+      }
       for (int i = 1; i <= kMoves; ++i) {
         pageDown += static_cast<double>(writer.Update(FrameOf(screens[kMoves + i])).size());
       }

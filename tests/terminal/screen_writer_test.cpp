@@ -72,8 +72,9 @@ Frame Page(int top) {
     if (line % 9 == 4) continue;  // an empty line
     std::u32string text;
     const size_t length = 30 + static_cast<size_t>(line * 7 % 45);
-    for (size_t i = 0; i < length; ++i)
+    for (size_t i = 0; i < length; ++i) {
       text += words[(static_cast<size_t>(line) * 5 + i) % words.size()];
+    }
     Put(frame, row, 0, text, 0x1E);
   }
   for (int column = 0; column < kColumns; ++column) {

@@ -321,11 +321,10 @@ class TerminalModel {
         Rendition(parameters, error);
         return error.empty();
       }
-      case 'h':
+      case 'h':  // modes (the screen type's 34h, 4l ...)
       case 'l':
-        return true;  // modes (the screen type's 34h, 4l ...)
-      case 't':
-        return true;  // window operations (xterm's title stack)
+      case 't':  // window operations (xterm's title stack)
+        return true;
       default:
         break;
     }

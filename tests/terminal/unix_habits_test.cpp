@@ -215,10 +215,12 @@ TEST(DocviewInTmux, AStopFromOutsideAndFgGiveTheViewerBack) {
     ASSERT_TRUE(tmux.started());
     const TempFolder folder;
     std::string text;
-    for (int i = 1; i <= 50; ++i) text += "Wiersz " + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 50; ++i) text.append("Wiersz ").append(std::to_string(i)).append("\r\n");
     const std::string doc = folder.Write("a.txt", text);
     const std::string pidFile = folder.path() + "/pid";
-    tmux.Command(std::string(DOCVIEW_PATH) + " " + doc + " & echo $! > " + pidFile + "; fg");
+    std::string command = DOCVIEW_PATH;
+    command.append(" ").append(doc).append(" & echo $! > ").append(pidFile).append("; fg");
+    tmux.Command(command);
     ASSERT_TRUE(tmux.WaitForRow(0, "Wiersz 1"));
     const int pid = std::atoi(terminal_testing::ReadFile(pidFile).c_str());
     ASSERT_GT(pid, 0);
