@@ -54,8 +54,21 @@ void GiveBackNow() {
   }
 }
 
-[[noreturn]] void EndNow(int signal) {
-  GiveBackNow();
+void Install(int signal, void (*handler)(int)) {
+  struct sigaction before {};
+  if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  // Every other ending signal waits while one is being handled.
+  sigemptyset(&action.sa_mask);
+  for (const int ending : kEndingSignals) sigaddset(&action.sa_mask, ending);
+  action.sa_flags = 0;  // no SA_RESTART: a waiting poll returns at once
+  sigaction(signal, &action, nullptr);
+}
+
+// `signal` again, with its default action, now: from inside its own
+// handler, where it is blocked, it is unblocked first.
+void RaiseWithDefaultAction(int signal) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -65,6 +78,11 @@ void GiveBackNow() {
   sigaddset(&only, signal);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal);
+}
+
+[[noreturn]] void EndNow(int signal) {
+  GiveBackNow();
+  RaiseWithDefaultAction(signal);
   // A signal whose default action does not end the process after all
   // (a SIGTRAP under a debugger that passes it on): end as it would.
   _exit(128 + signal);
@@ -87,32 +105,11 @@ void OnResize(int) {
 void OnStop(int signal) {
   const int savedErrno = errno;
   GiveBackNow();
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  sigset_t only{};
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);
+  RaiseWithDefaultAction(signal);
   // Continued: stop this way again next time.
-  action.sa_handler = OnStop;
-  sigaction(signal, &action, nullptr);
+  Install(signal, OnStop);
   continued = 1;
   errno = savedErrno;
-}
-
-void Install(int signal, void (*handler)(int)) {
-  struct sigaction before {};
-  if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  // Every other ending signal waits while one is being handled.
-  sigemptyset(&action.sa_mask);
-  for (const int ending : kEndingSignals) sigaddset(&action.sa_mask, ending);
-  action.sa_flags = 0;  // no SA_RESTART: a waiting poll returns at once
-  sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
