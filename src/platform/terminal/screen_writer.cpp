@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 // term.h names every capability as a macro; these are our words too.
@@ -680,6 +681,10 @@ void ScreenWriter::DrawRow(State& state, const Desired& desired, int row, std::s
   }
   const Key* shown = state.shown.data() + base;
   const Key* wanted = desired.keys.data() + base;
+  // Most rows of an update are as they were: compared whole first.
+  if (last >= 0 && std::memcmp(shown, wanted, sizeof(Key) * static_cast<size_t>(last + 1)) == 0) {
+    return;
+  }
   int first = 0;
   while (first <= last && shown[first] == wanted[first]) ++first;
   if (first > last) return;
