@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -20,11 +21,18 @@ namespace {
 // A glyph's scan lines, the unused ones zero.
 using GlyphKey = std::array<uint8_t, kGlyphSlotBytes>;
 
+// Eight bytes at a time: the table of a height is built from 290 glyphs
+// at the first look at a screen, part of every start-up.
 struct GlyphKeyHash {
   size_t operator()(const GlyphKey& key) const {
-    size_t hash = 14695981039346656037u;  // FNV-1a
-    for (const uint8_t byte : key) hash = (hash ^ byte) * 1099511628211u;
-    return hash;
+    uint64_t hash = 0;
+    for (size_t at = 0; at < key.size(); at += sizeof(uint64_t)) {
+      uint64_t word = 0;
+      std::memcpy(&word, key.data() + at, sizeof word);
+      hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+      hash ^= hash >> 29;
+    }
+    return static_cast<size_t>(hash);
   }
 };
 
@@ -50,6 +58,7 @@ const KnownGlyphs* KnownGlyphsOf(uint16_t height) {
   KnownGlyphs& known = byHeight[height];
   known.rom = rom;
   known.letters = BuiltInLetters(height);
+  known.characters.reserve(256 + kBuiltInLetterCount);
   for (uint16_t code = 0; code < 256; ++code) {
     known.characters.emplace(KeyOf(rom + code * height, height),
                              Cp437Character(static_cast<uint8_t>(code)));

@@ -8,9 +8,9 @@
 
 namespace emu {
 
-namespace {
+Machine* detail::currentMachine = nullptr;
 
-Machine* current = nullptr;
+namespace {
 
 void InitialiseCharacterGenerator(Adapter& adapter) {
   adapter.glyphs.fill(0);
@@ -77,24 +77,11 @@ Machine::~Machine() {
   for (auto& [block, size] : heapBlocks) std::free(block);
   for (pc::FarBlock* block : farBlocks) delete block;
   for (std::FILE* file : openFiles) std::fclose(file);
-  if (current == this) current = nullptr;
+  if (detail::currentMachine == this) detail::currentMachine = nullptr;
 }
 
 void SetCurrentMachine(Machine* machine) {
-  current = machine;
-}
-
-Machine& CurrentMachine() {
-  if (current == nullptr) Fault("no machine is running");
-  return *current;
-}
-
-void EndIdlePolling(Machine& machine) {
-  machine.console.idlePolls = 0;
-}
-
-uint32_t LinearAddress(uint16_t segment, uint16_t offset) {
-  return ((uint32_t{segment} << 4) + offset) & (kMemoryBytes - 1);
+  detail::currentMachine = machine;
 }
 
 uint16_t ActiveTextSegment(const Machine& machine) {

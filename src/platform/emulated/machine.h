@@ -142,14 +142,30 @@ struct Machine {
   std::jmp_buf* leave = nullptr;  // where LeaveRun jumps to while a run is on (runner.h)
 };
 
-// The machine that the pc.h services act on; null between runs.
+// Reports a fault of the program that a real PC would not catch, and stops.
+[[noreturn]] void Fault(const char* what);
+
+namespace detail {
+extern Machine* currentMachine;
+}  // namespace detail
+
+// The machine that the pc.h services act on; null between runs. Every
+// service asks for it (a page draw makes thousands of calls), so it is
+// inline.
 void SetCurrentMachine(Machine* machine);
-Machine& CurrentMachine();
+inline Machine& CurrentMachine() {
+  if (detail::currentMachine == nullptr) Fault("no machine is running");
+  return *detail::currentMachine;
+}
 // A service other than a key-pressed test was called: the program is doing
 // something besides polling the keyboard.
-void EndIdlePolling(Machine& machine);
+inline void EndIdlePolling(Machine& machine) {
+  machine.console.idlePolls = 0;
+}
 
-uint32_t LinearAddress(uint16_t segment, uint16_t offset);
+inline uint32_t LinearAddress(uint16_t segment, uint16_t offset) {
+  return ((uint32_t{segment} << 4) + offset) & (kMemoryBytes - 1);
+}
 uint16_t ActiveTextSegment(const Machine& machine);
 // Where the character byte of a cell of the active page lies; its attribute
 // follows it.
@@ -187,8 +203,5 @@ void PrinterBios(Machine& machine, pc::Registers& regs);
 // Fills a rectangle of the active page, as the scroll functions do.
 void ScrollWindow(Machine& machine, bool up, uint8_t lines, uint8_t attribute, uint16_t top,
                   uint16_t left, uint16_t bottom, uint16_t right);
-
-// Reports a fault of the program that a real PC would not catch, and stops.
-[[noreturn]] void Fault(const char* what);
 
 }  // namespace emu

@@ -5,10 +5,12 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pc_facts.h"
@@ -98,64 +100,98 @@ bool IsLinuxConsole(const char* terminalName) {
   return terminalName != nullptr && std::strncmp(terminalName, "linux", 5) == 0;
 }
 
-// The string capability `name` of the entry in force; empty when the entry
-// lacks it or cancels it.
-std::string_view EntryString(const char* name) {
-  const char* value = tigetstr(name);
-  // (char*)-1: no string capability of that name at all.
+// A key string of the entry in force: its terminfo name and its bytes.
+struct EntryKey {
+  std::string_view name;
+  std::string_view sequence;
+};
+
+std::string_view Sequence(const char* value) {
+  // nullptr: the entry lacks it; (char*)-1: it cancels it.
   if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) return {};
   return value;
 }
 
-void Add(KeyMap& map, std::string_view sequence, bool pcKey, emu::KeyStroke key) {
+// Every string of the entry whose name is a key's ('k...'), the standard
+// ones in their order, then the entry's own (xterm's kDC5, kUP3...): read
+// once where the entry keeps them, not searched for by name.
+std::vector<EntryKey> KeysOfEntry() {
+  std::vector<EntryKey> keys;
+  if (cur_term == nullptr) return keys;
+  const TERMTYPE& entry = cur_term->type;
+  for (size_t i = 0; i < STRCOUNT && strnames[i] != nullptr; ++i) {
+    if (strnames[i][0] == 'k') keys.push_back({strnames[i], Sequence(entry.Strings[i])});
+  }
+  // The entry's own names follow those of its booleans and numbers; their
+  // strings come last in its table.
+  const size_t names = size_t{entry.ext_Booleans} + entry.ext_Numbers;
+  const size_t strings = size_t{entry.num_Strings} - entry.ext_Strings;
+  for (size_t i = 0; i < entry.ext_Strings; ++i) {
+    const char* name = entry.ext_Names[names + i];
+    if (name != nullptr && name[0] == 'k') {
+      keys.push_back({name, Sequence(entry.Strings[strings + i])});
+    }
+  }
+  return keys;
+}
+
+// A sequence offered for the map, in the order the rows rank them.
+struct Offered {
+  std::string_view sequence;
+  bool pcKey;
+  emu::KeyStroke key;
+};
+
+void Offer(std::vector<Offered>& offers, std::string_view sequence, bool pcKey,
+           emu::KeyStroke key) {
   // A lone ESC is the Esc key, whatever an entry says.
   if (sequence.empty() || sequence == "\x1b") return;
-  for (const KeyBinding& binding : map.bindings) {
-    if (binding.sequence == sequence) return;  // an earlier row means it
-  }
-  map.bindings.push_back({std::string(sequence), pcKey, key});
-}
-
-// A key of the entry that gives no PC key, recognised so that it is dropped
-// whole. Not the mouse's report prefix (docview never asks for reports, and
-// the prefix is no whole sequence), nor one byte: a control character the
-// entry calls a key (the Linux console's ^Z suspend) is still typed as that
-// character.
-void AddKeyOfEntry(KeyMap& map, const char* name) {
-  if (name == nullptr || name[0] != 'k' || std::strcmp(name, "kmous") == 0) return;
-  const std::string_view sequence = EntryString(name);
-  if (sequence.size() > 1) Add(map, sequence, false, {});
-}
-
-void AddKeysOfEntry(KeyMap& map) {
-  for (size_t i = 0; i < STRCOUNT && strnames[i] != nullptr; ++i) AddKeyOfEntry(map, strnames[i]);
-  if (cur_term == nullptr) return;
-  // The entry's own names (xterm's kDC5, kUP3...) follow those of its
-  // booleans and numbers.
-  const TERMTYPE& entry = cur_term->type;
-  const size_t first = size_t{entry.ext_Booleans} + entry.ext_Numbers;
-  for (size_t i = 0; i < entry.ext_Strings; ++i) AddKeyOfEntry(map, entry.ext_Names[first + i]);
+  offers.push_back({sequence, pcKey, key});
 }
 
 }  // namespace
 
 KeyMap ResolveKeyMap(const char* terminalName) {
-  KeyMap map;
   std::vector<const KeyRow*> rows;
   if (IsLinuxConsole(terminalName)) {
     for (const KeyRow& row : kLinuxShiftedKeys) rows.push_back(&row);
   }
   for (const KeyRow& row : kKeys) rows.push_back(&row);
+  const std::vector<EntryKey> entryKeys = KeysOfEntry();
+  std::unordered_map<std::string_view, std::string_view> byName;
+  byName.reserve(entryKeys.size());
+  for (const EntryKey& key : entryKeys) byName.emplace(key.name, key.sequence);
+
+  std::vector<Offered> offers;
+  offers.reserve(rows.size() + entryKeys.size() + rows.size() * 2);
   // The entry's sequences before any alternate: what the terminal says of
   // itself wins.
   for (const KeyRow* row : rows) {
-    Add(map, EntryString(row->capability), true, {row->character, row->scanCode});
+    const auto found = byName.find(row->capability);
+    if (found != byName.end()) Offer(offers, found->second, true, {row->character, row->scanCode});
   }
-  AddKeysOfEntry(map);
+  // A key of the entry that gives no PC key, recognised so that it is
+  // dropped whole. Not the mouse's report prefix (docview never asks for
+  // reports, and the prefix is no whole sequence), nor one byte: a control
+  // character the entry calls a key (the Linux console's ^Z suspend) is
+  // still typed as that character.
+  for (const EntryKey& key : entryKeys) {
+    if (key.name != "kmous" && key.sequence.size() > 1) Offer(offers, key.sequence, false, {});
+  }
   for (const KeyRow* row : rows) {
     for (const char* alternate : row->alternates) {
-      if (alternate != nullptr) Add(map, alternate, true, {row->character, row->scanCode});
+      if (alternate != nullptr) Offer(offers, alternate, true, {row->character, row->scanCode});
     }
+  }
+  // One binding a sequence, the earliest offer's, in the order the decoder
+  // looks them up in.
+  std::stable_sort(offers.begin(), offers.end(),
+                   [](const Offered& a, const Offered& b) { return a.sequence < b.sequence; });
+  KeyMap map;
+  map.bindings.reserve(offers.size());
+  for (size_t i = 0; i < offers.size(); ++i) {
+    if (i > 0 && offers[i].sequence == offers[i - 1].sequence) continue;
+    map.bindings.push_back({std::string(offers[i].sequence), offers[i].pcKey, offers[i].key});
   }
   return map;
 }

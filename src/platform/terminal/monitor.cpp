@@ -1,6 +1,7 @@
 #include "platform/terminal/monitor.h"
 
 #include <algorithm>
+#include <array>
 #include <cwchar>
 
 namespace terminal {
@@ -50,12 +51,24 @@ void Monitor::Fit(const emu::Machine& machine) {
   wholePage_ = true;
 }
 
+// What each code shows, looked up again only when the character generator
+// has changed: a cell then costs one lookup.
+const std::array<char32_t, 256>& Monitor::ShownCharacters(const emu::Adapter& adapter) {
+  if (!shownBuilt_ || shownGeneratorChanges_ != adapter.generatorChanges) {
+    const emu::GlyphCharacters glyphs = emu::CharactersOfGlyphs(adapter);
+    for (size_t code = 0; code < glyphs.size(); ++code) shown_[code] = ShownCharacter(glyphs[code]);
+    shownGeneratorChanges_ = adapter.generatorChanges;
+    shownBuilt_ = true;
+  }
+  return shown_;
+}
+
 std::string Monitor::Update(emu::Machine& machine) {
   Fit(machine);
   emu::TakeScreenChanges(machine, changes_);
   const bool whole = wholePage_ || changes_.wholeScreen;
   if (whole || changes_.any) {
-    const emu::GlyphCharacters& glyphs = glyphs_.Of(machine.adapter);
+    const std::array<char32_t, 256>& shown = ShownCharacters(machine.adapter);
     for (int row = 0; row < frame_.rows; ++row) {
       int first = 0;
       int last = frame_.columns - 1;
@@ -64,12 +77,15 @@ std::string Monitor::Update(emu::Machine& machine) {
         first = changes_.rows[row].first;
         last = std::min<int>(changes_.rows[row].last, last);
       }
-      for (int column = first; column <= last; ++column) {
-        const auto r = static_cast<uint16_t>(row);
-        const auto c = static_cast<uint16_t>(column);
-        ScreenCell& cell = frame_.cells[static_cast<size_t>(row) * frame_.columns + column];
-        cell.character = ShownCharacter(glyphs[emu::CellCharacter(machine, r, c)]);
-        cell.attribute = emu::CellAttribute(machine, r, c);
+      if (first > last) continue;
+      // A row of the page lies in one piece: a page never wraps its segment.
+      const uint8_t* page =
+          machine.memory.get() +
+          emu::CellAddress(machine, static_cast<uint16_t>(row), static_cast<uint16_t>(first));
+      ScreenCell* cell = frame_.cells.data() + static_cast<size_t>(row) * frame_.columns + first;
+      for (int column = first; column <= last; ++column, ++cell, page += 2) {
+        cell->character = shown[page[0]];
+        cell->attribute = page[1];
       }
     }
     wholePage_ = false;

@@ -5,6 +5,7 @@
 // screen writer sends only what the terminal does not show yet.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -32,13 +33,16 @@ class Monitor {
 
  private:
   void Fit(const emu::Machine& machine);
+  const std::array<char32_t, 256>& ShownCharacters(const emu::Adapter& adapter);
 
   ScreenWriter writer_;
   Frame frame_;
   int terminalRows_;
   int terminalColumns_;
-  bool wholePage_ = true;  // every cell of the frame to be read afresh
-  emu::GlyphTable glyphs_;
+  bool wholePage_ = true;              // every cell of the frame to be read afresh
+  std::array<char32_t, 256> shown_{};  // of each code, for the generator counted below
+  uint32_t shownGeneratorChanges_ = 0;
+  bool shownBuilt_ = false;
   emu::ScreenChanges changes_;
 };
 

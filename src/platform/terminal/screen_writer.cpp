@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 // term.h names every capability as a macro; these are our words too.
@@ -40,6 +42,10 @@ Key KeyOf(char32_t character, const Rendition& look) {
          (Key{look.reverse} << 42);
 }
 
+char32_t CharacterOf(Key key) {
+  return static_cast<char32_t>(key & 0x1FFFFF);
+}
+
 bool IsBlankKey(Key key) {
   return (key & 0x1FFFFF) == U' ' && key < kOutside;
 }
@@ -52,48 +58,52 @@ char32_t Drawable(char32_t character) {
   return character;
 }
 
-void AppendUtf8(char32_t c, std::string& out) {
+// Writes `c` as UTF-8 at `to` (room for four bytes); the bytes written.
+size_t EncodeUtf8(char32_t c, char* to) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    to[0] = static_cast<char>(c);
+    return 1;
   }
+  if (c < 0x800) {
+    to[0] = static_cast<char>(0xC0 | (c >> 6));
+    to[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    to[0] = static_cast<char>(0xE0 | (c >> 12));
+    to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    to[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  to[0] = static_cast<char>(0xF0 | (c >> 18));
+  to[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  to[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  to[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
 }
 
 size_t Utf8Length(char32_t c) {
   return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-// Padding ($<5>, $<2*/>) is for terminals of the past: taken out.
-std::string WithoutPadding(const char* text) {
-  std::string result;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = p + 2;
-      while (*end != '\0' && *end != '>') ++end;
-      if (*end == '>') {
-        p = end;
-        continue;
-      }
-    }
-    result += *p;
-  }
-  return result;
+// The longest run of one-column steps weighed against a parameter.
+constexpr int kMostSteps = 8;
+
+void AppendRepeated(const std::string& one, int count, std::string& out) {
+  for (int i = 0; i < count; ++i) out += one;
 }
 
-std::string StringCapability(const char* name) {
-  const char* value = tigetstr(name);
-  // (char*)-1: no capability of that name; nullptr: the entry lacks it.
+// Standout modes may not survive a move where the entry says so.
+bool LosesRendition(const TerminalCapabilities& caps, const Cursor& cursor) {
+  const Rendition& now = cursor.rendition;
+  return !caps.moveStandoutMode && cursor.renditionKnown &&
+         (now.bold || now.blink || now.underline || now.reverse);
+}
+
+// A string of the entry in force, as term.h names it: read where the entry
+// keeps it, without a search by name.
+std::string EntryString(const char* value) {
+  // nullptr: the entry lacks it; (char*)-1: it cancels it.
   if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) return {};
   return WithoutPadding(value);
 }
@@ -110,16 +120,6 @@ int OldStyleColour(int ansi) {
 
 }  // namespace
 
-// The frame, as keys over the whole terminal, and what to draw for each cell.
-struct ScreenWriter::Desired {
-  int rows = 0;  // the frame's, within the terminal
-  int columns = 0;
-  bool wholeTerminal = false;  // the frame covers every cell
-  std::vector<Key> keys;       // terminal rows x columns
-  std::vector<char32_t> characters;
-  std::vector<uint8_t> attributes;
-};
-
 struct ScreenWriter::ScrollPlan {
   bool up = true;
   int lines = 0;  // 0: no scroll
@@ -129,60 +129,52 @@ struct ScreenWriter::ScrollPlan {
 
 TerminalCapabilities CurrentTerminalCapabilities() {
   TerminalCapabilities caps;
-  caps.enterCaMode = StringCapability("smcup");
-  caps.exitCaMode = StringCapability("rmcup");
-  caps.keypadXmit = StringCapability("smkx");
-  caps.keypadLocal = StringCapability("rmkx");
-  caps.clearScreen = StringCapability("clear");
-  caps.clrEol = StringCapability("el");
-  caps.clrEos = StringCapability("ed");
-  caps.cursorHome = StringCapability("home");
-  caps.cursorAddress = StringCapability("cup");
-  caps.columnAddress = StringCapability("hpa");
-  caps.rowAddress = StringCapability("vpa");
-  caps.parmRight = StringCapability("cuf");
-  caps.parmLeft = StringCapability("cub");
-  caps.parmUp = StringCapability("cuu");
-  caps.parmDown = StringCapability("cud");
-  caps.cursorRight = StringCapability("cuf1");
-  caps.cursorLeft = StringCapability("cub1");
-  caps.cursorUp = StringCapability("cuu1");
-  caps.cursorDown = StringCapability("cud1");
-  caps.carriageReturn = StringCapability("cr");
-  caps.changeScrollRegion = StringCapability("csr");
-  caps.scrollForward = StringCapability("ind");
-  caps.scrollReverse = StringCapability("ri");
-  caps.parmIndex = StringCapability("indn");
-  caps.parmRindex = StringCapability("rin");
-  caps.exitAttributeMode = StringCapability("sgr0");
-  caps.enterBold = StringCapability("bold");
-  caps.enterBlink = StringCapability("blink");
-  caps.enterUnderline = StringCapability("smul");
-  caps.enterReverse = StringCapability("rev");
-  caps.setAForeground = StringCapability("setaf");
-  caps.setABackground = StringCapability("setab");
-  caps.setForeground = StringCapability("setf");
-  caps.setBackground = StringCapability("setb");
-  caps.cursorInvisible = StringCapability("civis");
-  caps.cursorNormal = StringCapability("cnorm");
-  caps.cursorVisible = StringCapability("cvvis");
+  caps.enterCaMode = EntryString(enter_ca_mode);
+  caps.exitCaMode = EntryString(exit_ca_mode);
+  caps.keypadXmit = EntryString(keypad_xmit);
+  caps.keypadLocal = EntryString(keypad_local);
+  caps.clearScreen = EntryString(clear_screen);
+  caps.clrEol = EntryString(clr_eol);
+  caps.clrEos = EntryString(clr_eos);
+  caps.cursorHome = EntryString(cursor_home);
+  caps.cursorAddress = EntryString(cursor_address);
+  caps.columnAddress = EntryString(column_address);
+  caps.rowAddress = EntryString(row_address);
+  caps.parmRight = EntryString(parm_right_cursor);
+  caps.parmLeft = EntryString(parm_left_cursor);
+  caps.parmUp = EntryString(parm_up_cursor);
+  caps.parmDown = EntryString(parm_down_cursor);
+  caps.cursorRight = EntryString(cursor_right);
+  caps.cursorLeft = EntryString(cursor_left);
+  caps.cursorUp = EntryString(cursor_up);
+  caps.cursorDown = EntryString(cursor_down);
+  caps.carriageReturn = EntryString(carriage_return);
+  caps.changeScrollRegion = EntryString(change_scroll_region);
+  caps.scrollForward = EntryString(scroll_forward);
+  caps.scrollReverse = EntryString(scroll_reverse);
+  caps.parmIndex = EntryString(parm_index);
+  caps.parmRindex = EntryString(parm_rindex);
+  caps.exitAttributeMode = EntryString(exit_attribute_mode);
+  caps.enterBold = EntryString(enter_bold_mode);
+  caps.enterBlink = EntryString(enter_blink_mode);
+  caps.enterUnderline = EntryString(enter_underline_mode);
+  caps.enterReverse = EntryString(enter_reverse_mode);
+  caps.setAForeground = EntryString(set_a_foreground);
+  caps.setABackground = EntryString(set_a_background);
+  caps.setForeground = EntryString(set_foreground);
+  caps.setBackground = EntryString(set_background);
+  caps.cursorInvisible = EntryString(cursor_invisible);
+  caps.cursorNormal = EntryString(cursor_normal);
+  caps.cursorVisible = EntryString(cursor_visible);
   caps.autoRightMargin = tigetflag("am") > 0;
   caps.eatNewlineGlitch = tigetflag("xenl") > 0;
   caps.backColourErase = tigetflag("bce") > 0;
   caps.moveStandoutMode = tigetflag("msgr") > 0;
+  // Numbers through the terminfo layer: it has them in full (pairs may be
+  // 65536), where term.h's table holds them cut to 16 bits.
   caps.colours = tigetnum("colors");
   caps.pairs = tigetnum("pairs");
   return caps;
-}
-
-const std::string& ScreenWriter::Format(const std::string& capability, int first,
-                                        int second) const {
-  const FormatKey key{&capability, first, second};
-  const auto found = formatted_.find(key);
-  if (found != formatted_.end()) return found->second;
-  const char* text =
-      second < 0 ? tiparm(capability.c_str(), first) : tiparm(capability.c_str(), first, second);
-  return formatted_.emplace(key, WithoutPadding(text != nullptr ? text : "")).first->second;
 }
 
 bool CapabilitiesOfType(const char* type, TerminalCapabilities& capabilities) {
@@ -204,19 +196,38 @@ ScreenWriter::ScreenWriter(TerminalCapabilities capabilities, Palette palette, i
     : caps_(std::move(capabilities)), palette_(palette), rows_(rows), columns_(columns) {
   if (!Has(caps_.carriageReturn)) caps_.carriageReturn.assign(1, '\r');
   if (!Has(caps_.setAForeground) && !Has(caps_.setForeground)) palette_ = Palette::Mono;
+  cursorAddress_ = CapabilityFormat(caps_.cursorAddress);
+  columnAddress_ = CapabilityFormat(caps_.columnAddress);
+  rowAddress_ = CapabilityFormat(caps_.rowAddress);
+  parmRight_ = CapabilityFormat(caps_.parmRight);
+  parmLeft_ = CapabilityFormat(caps_.parmLeft);
+  parmUp_ = CapabilityFormat(caps_.parmUp);
+  parmDown_ = CapabilityFormat(caps_.parmDown);
+  changeScrollRegion_ = CapabilityFormat(caps_.changeScrollRegion);
+  parmIndex_ = CapabilityFormat(caps_.parmIndex);
+  parmRindex_ = CapabilityFormat(caps_.parmRindex);
+  setAForeground_ = CapabilityFormat(caps_.setAForeground);
+  setABackground_ = CapabilityFormat(caps_.setABackground);
+  setForeground_ = CapabilityFormat(caps_.setForeground);
+  setBackground_ = CapabilityFormat(caps_.setBackground);
   // What each attribute looks like here, without what the entry cannot do.
   renditions_.resize(256);
   hidden_.resize(256);
+  textKeys_.resize(256);
+  blankKeys_.resize(256);
   for (int attribute = 0; attribute < 256; ++attribute) {
+    const auto at = static_cast<size_t>(attribute);
     const CellLook look = LookOfAttribute(static_cast<uint8_t>(attribute), palette_);
-    hidden_[static_cast<size_t>(attribute)] = look.hidden;
-    Rendition& rendition = renditions_[static_cast<size_t>(attribute)];
+    hidden_[at] = look.hidden;
+    Rendition& rendition = renditions_[at];
     rendition.foreground = palette_ == Palette::Mono ? int16_t{-1} : look.foreground;
     rendition.background = palette_ == Palette::Mono ? int16_t{-1} : look.background;
     rendition.bold = look.bold && Has(caps_.enterBold);
     rendition.blink = look.blink && Has(caps_.enterBlink);
     rendition.underline = look.underline && Has(caps_.enterUnderline);
     rendition.reverse = look.reverse && Has(caps_.enterReverse);
+    textKeys_[at] = KeyOf(0, rendition);
+    blankKeys_[at] = KeyOf(U' ', rendition);
   }
   Resize(rows, columns);
 }
@@ -257,12 +268,12 @@ std::string ScreenWriter::End() {
 }
 
 void ScreenWriter::SetRegion(Cursor& cursor, int top, int bottom, std::string& out) const {
-  if (!Has(caps_.changeScrollRegion)) {
+  if (!changeScrollRegion_.Present()) {
     cursor.regionTop = 0;
     cursor.regionBottom = rows_ - 1;
     return;
   }
-  out += Format(caps_.changeScrollRegion, top, bottom);
+  changeScrollRegion_.AppendTo(out, top, bottom);
   cursor.regionTop = top;
   cursor.regionBottom = bottom;
   cursor.row = -1;  // most terminals home the cursor; not all
@@ -320,131 +331,265 @@ void ScreenWriter::SetRendition(Cursor& cursor, const Rendition& wanted, bool bl
   if (target.underline && !now.underline) out += caps_.enterUnderline;
   if (target.reverse && !now.reverse) out += caps_.enterReverse;
   if (target.foreground >= 0 && target.foreground != now.foreground) {
-    out += Has(caps_.setAForeground)
-               ? Format(caps_.setAForeground, target.foreground)
-               : Format(caps_.setForeground, OldStyleColour(target.foreground));
+    if (setAForeground_.Present()) {
+      setAForeground_.AppendTo(out, target.foreground);
+    } else {
+      setForeground_.AppendTo(out, OldStyleColour(target.foreground));
+    }
   }
   if (target.background >= 0 && target.background != now.background) {
-    out += Has(caps_.setABackground)
-               ? Format(caps_.setABackground, target.background)
-               : Format(caps_.setBackground, OldStyleColour(target.background));
+    if (setABackground_.Present()) {
+      setABackground_.AppendTo(out, target.background);
+    } else {
+      setBackground_.AppendTo(out, OldStyleColour(target.background));
+    }
   }
   now = target;
 }
 
-// The shortest move along a row from a known column; false when the entry
-// has none.
-bool ScreenWriter::Horizontal(int from, int to, std::string& out) const {
-  if (from == to) return true;
-  std::string best;
-  bool found = false;
-  const auto consider = [&](std::string candidate) {
-    if (!found || candidate.size() < best.size()) best = std::move(candidate);
-    found = true;
+// A way along a row from a known column, and its bytes.
+struct ScreenWriter::Way {
+  enum Kind : uint8_t { None, Stay, Address, Parm, Steps, Return, ReturnParm, ReturnSteps };
+  Kind kind = None;
+  size_t length = 0;
+};
+
+// A way to a cell: its bytes are weighed before any is written.
+struct ScreenWriter::Move {
+  enum Kind : uint8_t { None, Address, Home, Feeds, Relative, HomeDown };
+  enum Vertical : uint8_t { Same, RowAddress, Parm, Steps };
+  Kind kind = None;
+  Vertical vertical = Same;
+  bool returnFirst = false;  // Relative: a return, then along the row from its start
+  Way way;                   // along the row, after the rest
+  size_t length = 0;
+};
+
+// The shortest move along a row: of the ways the entry has, the first of
+// the shortest, in this order.
+ScreenWriter::Way ScreenWriter::HorizontalWay(int from, int to) const {
+  if (from == to) return {Way::Stay, 0};
+  Way best;
+  const auto consider = [&best](Way::Kind kind, size_t length) {
+    if (best.kind == Way::None || length < best.length) best = {kind, length};
   };
-  const auto steps = [](const std::string& one, int count) {
-    std::string repeated;
-    for (int i = 0; i < count; ++i) repeated += one;
-    return repeated;
-  };
-  constexpr int kMostSteps = 8;
-  if (Has(caps_.columnAddress)) consider(Format(caps_.columnAddress, to));
+  if (columnAddress_.Present()) consider(Way::Address, columnAddress_.Length(to));
   const int distance = to > from ? to - from : from - to;
-  const std::string& parm = to > from ? caps_.parmRight : caps_.parmLeft;
+  const CapabilityFormat& parm = to > from ? parmRight_ : parmLeft_;
   const std::string& one = to > from ? caps_.cursorRight : caps_.cursorLeft;
-  if (Has(parm)) consider(Format(parm, distance));
-  if (Has(one) && distance <= kMostSteps) consider(steps(one, distance));
+  if (parm.Present()) consider(Way::Parm, parm.Length(distance));
+  if (Has(one) && distance <= kMostSteps) consider(Way::Steps, one.size() * distance);
   if (to < from) {
-    if (to == 0) consider(caps_.carriageReturn);
-    if (to > 0 && Has(caps_.parmRight)) {
-      consider(caps_.carriageReturn + Format(caps_.parmRight, to));
-    }
+    const size_t back = caps_.carriageReturn.size();
+    if (to == 0) consider(Way::Return, back);
+    if (to > 0 && parmRight_.Present()) consider(Way::ReturnParm, back + parmRight_.Length(to));
     if (to > 0 && Has(caps_.cursorRight) && to <= kMostSteps) {
-      consider(caps_.carriageReturn + steps(caps_.cursorRight, to));
+      consider(Way::ReturnSteps, back + caps_.cursorRight.size() * to);
     }
   }
-  if (!found) return false;
-  out += best;
-  return true;
+  return best;
 }
 
-void ScreenWriter::MoveTo(Cursor& cursor, int row, int column, std::string& out) const {
-  if (cursor.row == row && cursor.column == column) return;
-  const Rendition& now = cursor.rendition;
-  if (!caps_.moveStandoutMode && cursor.renditionKnown &&
-      (now.bold || now.blink || now.underline || now.reverse)) {
-    out += caps_.exitAttributeMode;
-    cursor.rendition = Rendition{};
+void ScreenWriter::AppendHorizontal(const Way& way, int from, int to, std::string& out) const {
+  const int distance = to > from ? to - from : from - to;
+  switch (way.kind) {
+    case Way::None:
+    case Way::Stay:
+      break;
+    case Way::Address:
+      columnAddress_.AppendTo(out, to);
+      break;
+    case Way::Parm:
+      (to > from ? parmRight_ : parmLeft_).AppendTo(out, distance);
+      break;
+    case Way::Steps:
+      AppendRepeated(to > from ? caps_.cursorRight : caps_.cursorLeft, distance, out);
+      break;
+    case Way::Return:
+      out += caps_.carriageReturn;
+      break;
+    case Way::ReturnParm:
+      out += caps_.carriageReturn;
+      parmRight_.AppendTo(out, to);
+      break;
+    case Way::ReturnSteps:
+      out += caps_.carriageReturn;
+      AppendRepeated(caps_.cursorRight, to, out);
+      break;
   }
-  std::string best;
-  bool found = false;
-  const auto consider = [&](const std::string& candidate) {
-    if (!found || candidate.size() < best.size()) best = candidate;
-    found = true;
+}
+
+// Every way the entry offers, weighed by its bytes; the first of the
+// shortest is taken.
+ScreenWriter::Move ScreenWriter::PlanMove(const Cursor& cursor, int row, int column) const {
+  Move best;
+  const auto consider = [&best](const Move& move) {
+    if (best.kind == Move::None || move.length < best.length) best = move;
   };
-  if (Has(caps_.cursorAddress)) consider(Format(caps_.cursorAddress, row, column));
-  if (row == 0 && column == 0 && Has(caps_.cursorHome)) consider(caps_.cursorHome);
+  const size_t back = caps_.carriageReturn.size();
+  if (cursorAddress_.Present()) {
+    consider({Move::Address, Move::Same, false, {}, cursorAddress_.Length(row, column)});
+  }
+  if (row == 0 && column == 0 && Has(caps_.cursorHome)) {
+    consider({Move::Home, Move::Same, false, {}, caps_.cursorHome.size()});
+  }
   if (cursor.row >= 0 && cursor.column >= 0) {
     // Out of a pending wrap only a return to the row's start is sure.
     const bool pending = cursor.column >= columns_;
-    const std::string lead = pending ? caps_.carriageReturn : std::string();
     const int from = pending ? 0 : cursor.column;
-    std::vector<std::string> verticals;
+    struct Vertical {
+      Move::Vertical kind;
+      size_t length;
+    };
+    Vertical verticals[3];
+    int count = 0;
     if (row == cursor.row) {
-      verticals.emplace_back();
+      verticals[count++] = {Move::Same, 0};
     } else {
-      if (Has(caps_.rowAddress)) verticals.push_back(Format(caps_.rowAddress, row));
+      if (rowAddress_.Present()) verticals[count++] = {Move::RowAddress, rowAddress_.Length(row)};
       // Relative moves stop at the scroll region's margins and a line feed
       // at its bottom scrolls it: none may cross one.
       const bool down = row > cursor.row;
       const bool crosses = cursor.regionTop < 0 ||
                            (down ? cursor.row <= cursor.regionBottom && cursor.regionBottom < row
                                  : row < cursor.regionTop && cursor.regionTop <= cursor.row);
-      const int count = down ? row - cursor.row : cursor.row - row;
+      const int rowsAway = down ? row - cursor.row : cursor.row - row;
       if (!crosses) {
-        const std::string& many = down ? caps_.parmDown : caps_.parmUp;
+        const CapabilityFormat& many = down ? parmDown_ : parmUp_;
         const std::string& one = down ? caps_.cursorDown : caps_.cursorUp;
-        if (Has(many)) verticals.push_back(Format(many, count));
-        if (Has(one) && count <= 8) {
-          std::string repeated;
-          for (int i = 0; i < count; ++i) repeated += one;
-          verticals.push_back(repeated);
+        if (many.Present()) verticals[count++] = {Move::Parm, many.Length(rowsAway)};
+        if (Has(one) && rowsAway <= kMostSteps) {
+          verticals[count++] = {Move::Steps, one.size() * rowsAway};
         }
-        if (down && count <= 8) {
+        if (down && rowsAway <= kMostSteps) {
           // A line feed goes down a row whether or not the terminal adds a
           // return to it; after a return it ends at the row's start either way.
-          std::string feeds = caps_.carriageReturn;
-          for (int i = 0; i < count; ++i) feeds += '\n';
-          if (Horizontal(0, column, feeds)) consider(feeds);
+          const Way way = HorizontalWay(0, column);
+          if (way.kind != Way::None) {
+            consider({Move::Feeds, Move::Same, true, way, back + rowsAway + way.length});
+          }
         }
       }
     }
-    for (const std::string& vertical : verticals) {
-      std::string move = lead + vertical;
-      if (Horizontal(from, column, move)) consider(move);
-      std::string fromStart = caps_.carriageReturn + vertical;
-      if (Horizontal(0, column, fromStart)) consider(fromStart);
+    if (count > 0) {
+      const Way here = HorizontalWay(from, column);
+      const Way start = HorizontalWay(0, column);
+      for (int i = 0; i < count; ++i) {
+        const Vertical& vertical = verticals[i];
+        if (here.kind != Way::None) {
+          consider({Move::Relative, vertical.kind, pending, here,
+                    (pending ? back : 0) + vertical.length + here.length});
+        }
+        if (start.kind != Way::None) {
+          consider(
+              {Move::Relative, vertical.kind, true, start, back + vertical.length + start.length});
+        }
+      }
     }
   }
-  if (!found && Has(caps_.cursorHome)) {
-    std::string move = caps_.cursorHome;
-    for (int i = 0; i < row; ++i) move += Has(caps_.cursorDown) ? caps_.cursorDown : "\n";
-    if (Horizontal(0, column, move)) consider(move);
+  if (best.kind == Move::None && Has(caps_.cursorHome)) {
+    const Way way = HorizontalWay(0, column);
+    const size_t down = Has(caps_.cursorDown) ? caps_.cursorDown.size() : 1;
+    if (way.kind != Way::None) {
+      consider({Move::HomeDown, Move::Same, true, way,
+                caps_.cursorHome.size() + down * row + way.length});
+    }
   }
-  out += best;
+  return best;
+}
+
+void ScreenWriter::AppendMove(const Move& move, const Cursor& cursor, int row, int column,
+                              std::string& out) const {
+  const int rowsAway = row > cursor.row ? row - cursor.row : cursor.row - row;
+  switch (move.kind) {
+    case Move::None:
+      return;
+    case Move::Address:
+      cursorAddress_.AppendTo(out, row, column);
+      return;
+    case Move::Home:
+      out += caps_.cursorHome;
+      return;
+    case Move::Feeds:
+      out += caps_.carriageReturn;
+      out.append(static_cast<size_t>(rowsAway), '\n');
+      AppendHorizontal(move.way, 0, column, out);
+      return;
+    case Move::HomeDown:
+      out += caps_.cursorHome;
+      if (Has(caps_.cursorDown)) {
+        AppendRepeated(caps_.cursorDown, row, out);
+      } else {
+        out.append(static_cast<size_t>(row), '\n');
+      }
+      AppendHorizontal(move.way, 0, column, out);
+      return;
+    case Move::Relative:
+      break;
+  }
+  if (move.returnFirst) out += caps_.carriageReturn;
+  const bool down = row > cursor.row;
+  switch (move.vertical) {
+    case Move::Same:
+      break;
+    case Move::RowAddress:
+      rowAddress_.AppendTo(out, row);
+      break;
+    case Move::Parm:
+      (down ? parmDown_ : parmUp_).AppendTo(out, rowsAway);
+      break;
+    case Move::Steps:
+      AppendRepeated(down ? caps_.cursorDown : caps_.cursorUp, rowsAway, out);
+      break;
+  }
+  AppendHorizontal(move.way, move.returnFirst ? 0 : cursor.column, column, out);
+}
+
+void ScreenWriter::MoveTo(Cursor& cursor, int row, int column, std::string& out) const {
+  if (cursor.row == row && cursor.column == column) return;
+  MoveTo(cursor, row, column, PlanMove(cursor, row, column), out);
+}
+
+void ScreenWriter::MoveTo(Cursor& cursor, int row, int column, const Move& move,
+                          std::string& out) const {
+  if (LosesRendition(caps_, cursor)) {
+    out += caps_.exitAttributeMode;
+    cursor.rendition = Rendition{};
+  }
+  AppendMove(move, cursor, row, column, out);
   cursor.row = row;
   cursor.column = column;
 }
 
-void ScreenWriter::WriteCell(State& state, const Desired& desired, int row, int column,
-                             std::string& out) const {
-  const size_t at = static_cast<size_t>(row) * columns_ + column;
+// Writes cells first..end-1 of a row, in order, each as WriteCell would.
+void ScreenWriter::WriteCells(State& state, const Desired& desired, int row, int first, int end,
+                              std::string& out) const {
   Cursor& cursor = state.cursor;
-  MoveTo(cursor, row, column, out);
-  const char32_t character = desired.characters[at];
-  SetRendition(cursor, renditions_[desired.attributes[at]], character == U' ', out);
-  AppendUtf8(character, out);
-  state.shown[at] = desired.keys[at];
+  MoveTo(cursor, row, first, out);
+  const size_t base = static_cast<size_t>(row) * columns_;
+  // The characters go through a buffer of their own, flushed before any
+  // change of rendition.
+  char text[256];
+  size_t held = 0;
+  for (int column = first; column < end; ++column) {
+    const size_t at = base + column;
+    const char32_t character = CharacterOf(desired.keys[at]);
+    const Rendition& look = renditions_[desired.attributes[at]];
+    const bool blank = character == U' ';
+    if (!cursor.renditionKnown || !(Target(cursor, look, blank) == cursor.rendition)) {
+      out.append(text, held);
+      held = 0;
+      SetRendition(cursor, look, blank, out);
+    }
+    if (held + 4 > sizeof text) {
+      out.append(text, held);
+      held = 0;
+    }
+    held += EncodeUtf8(character, text + held);
+    state.shown[at] = desired.keys[at];
+  }
+  out.append(text, held);
+  const int column = end - 1;
   if (column + 1 < columns_) {
     cursor.column = column + 1;
   } else if (!caps_.autoRightMargin) {
@@ -457,47 +602,75 @@ void ScreenWriter::WriteCell(State& state, const Desired& desired, int row, int 
   }
 }
 
+// No move along a row from a column to `to`, `distance` columns on, is
+// shorter than this.
+size_t ScreenWriter::LeastForward(int distance, int to) const {
+  constexpr size_t kNone = ~size_t{0} / 2;
+  const auto least = [](const CapabilityFormat& capability) {
+    return capability.Present() ? capability.LeastLength() : kNone;
+  };
+  const auto steps = [this](int count) {
+    return Has(caps_.cursorRight) && count <= kMostSteps ? caps_.cursorRight.size() * count : kNone;
+  };
+  const size_t along = std::min(least(columnAddress_), least(parmRight_));
+  const size_t here = std::min(along, steps(distance));
+  const size_t fromStart = caps_.carriageReturn.size() + std::min(along, steps(to));
+  const size_t result = std::min({least(cursorAddress_), here, fromStart});
+  return result < kNone ? result : 0;  // no way at all: nothing is known
+}
+
 // Writes the changed cells of columns first..last of a row, and the
 // unchanged ones between where rewriting them is shorter than moving past.
 void ScreenWriter::WriteSpan(State& state, const Desired& desired, int row, int first, int last,
                              std::string& out) const {
   const size_t base = static_cast<size_t>(row) * columns_;
-  const auto same = [&](int column) {
-    return state.shown[base + column] == desired.keys[base + column];
-  };
+  const Key* shown = state.shown.data() + base;
+  const Key* wanted = desired.keys.data() + base;
   int column = first;
   while (column <= last) {
-    if (!same(column)) {
-      WriteCell(state, desired, row, column, out);
-      ++column;
+    if (shown[column] != wanted[column]) {
+      int end = column + 1;
+      while (end <= last && shown[end] != wanted[end]) ++end;
+      WriteCells(state, desired, row, column, end, out);
+      column = end;
       continue;
     }
     int next = column;
-    while (next <= last && same(next)) ++next;
+    while (next <= last && shown[next] == wanted[next]) ++next;
     if (next > last) break;
-    Cursor moved = state.cursor;
-    std::string move;
-    MoveTo(moved, row, next, move);
-    bool rewrite = state.cursor.row == row && state.cursor.column == column;
+    Cursor& cursor = state.cursor;
+    bool rewrite = cursor.row == row && cursor.column == column && cursor.renditionKnown;
     size_t bytes = 0;
     for (int i = column; rewrite && i < next; ++i) {
       const Rendition& look = renditions_[desired.attributes[base + i]];
-      rewrite = state.cursor.renditionKnown &&
-                Target(state.cursor, look, desired.characters[base + i] == U' ') ==
-                    state.cursor.rendition;
-      bytes += Utf8Length(desired.characters[base + i]);
+      const char32_t character = CharacterOf(wanted[i]);
+      rewrite = Target(cursor, look, character == U' ') == cursor.rendition;
+      bytes += Utf8Length(character);
     }
-    if (rewrite && bytes <= move.size()) {
-      for (int i = column; i < next; ++i) WriteCell(state, desired, row, i, out);
+    if (rewrite) {
+      const size_t reset = LosesRendition(caps_, cursor) ? caps_.exitAttributeMode.size() : 0;
+      // Most gaps are a letter or two, shorter than any move past them.
+      rewrite = bytes <= reset + LeastForward(next - column, next);
+      if (!rewrite) {
+        const Move move = PlanMove(cursor, row, next);
+        rewrite = bytes <= reset + move.length;
+        if (!rewrite) {
+          MoveTo(cursor, row, next, move, out);
+          column = next;
+          continue;
+        }
+      }
+    }
+    if (rewrite) {
+      WriteCells(state, desired, row, column, next, out);
     } else {
-      out += move;
-      state.cursor = moved;
+      MoveTo(cursor, row, next, out);
     }
     column = next;
   }
 }
 
-void ScreenWriter::DrawRow(State& state, const Desired& desired, int row, std::string& out) const {
+void ScreenWriter::DrawRow(State& state, const Desired& desired, int row, std::string& out) {
   const size_t base = static_cast<size_t>(row) * columns_;
   int last = desired.columns - 1;
   // With margins that wrap at once, the bottom right cell cannot be written
@@ -506,11 +679,17 @@ void ScreenWriter::DrawRow(State& state, const Desired& desired, int row, std::s
       last == columns_ - 1) {
     --last;
   }
+  const Key* shown = state.shown.data() + base;
+  const Key* wanted = desired.keys.data() + base;
+  // Most rows of an update are as they were: compared whole first.
+  if (last >= 0 && std::memcmp(shown, wanted, sizeof(Key) * static_cast<size_t>(last + 1)) == 0) {
+    return;
+  }
   int first = 0;
-  while (first <= last && state.shown[base + first] == desired.keys[base + first]) ++first;
+  while (first <= last && shown[first] == wanted[first]) ++first;
   if (first > last) return;
   int changedLast = last;
-  while (state.shown[base + changedLast] == desired.keys[base + changedLast]) --changedLast;
+  while (shown[changedLast] == wanted[changedLast]) --changedLast;
 
   // A row that ends in one blank to the terminal's edge may be erased
   // there rather than written.
@@ -519,7 +698,7 @@ void ScreenWriter::DrawRow(State& state, const Desired& desired, int row, std::s
   if (desired.columns == columns_ && Has(caps_.clrEol) && IsBlankKey(desired.keys[end]) &&
       CanErase(renditions_[desired.attributes[end]])) {
     tail = columns_ - 1;
-    while (tail > 0 && desired.keys[base + tail - 1] == desired.keys[end]) --tail;
+    while (tail > 0 && wanted[tail - 1] == desired.keys[end]) --tail;
   }
   if (tail > changedLast) {
     WriteSpan(state, desired, row, first, changedLast, out);
@@ -528,22 +707,28 @@ void ScreenWriter::DrawRow(State& state, const Desired& desired, int row, std::s
   // Up to the blanks as it is; from there both ways, the shorter kept.
   if (first < tail) WriteSpan(state, desired, row, first, tail - 1, out);
   const int from = std::max(first, tail);
-  const auto rowBegin = state.shown.begin() + static_cast<std::ptrdiff_t>(base);
   const Cursor start = state.cursor;
-  std::string erased;
+  std::string& erased = erased_;
+  erased.clear();
   MoveTo(state.cursor, row, from, erased);
   SetRendition(state.cursor, renditions_[desired.attributes[end]], true, erased);
   erased += caps_.clrEol;
   const Cursor afterErased = state.cursor;
   const Key blank = ErasedKey(afterErased);
-
   state.cursor = start;
-  std::string written;
-  WriteSpan(state, desired, row, from, changedLast, written);
-  if (written.size() <= erased.size()) {
-    out += written;
-    return;
+  // Every changed cell costs a byte at least: where they outnumber the
+  // erase's bytes, writing them cannot be shorter.
+  size_t changed = 0;
+  for (int column = from; column <= changedLast; ++column) {
+    if (shown[column] != wanted[column]) ++changed;
   }
+  if (changed <= erased.size()) {
+    const size_t before = out.size();
+    WriteSpan(state, desired, row, from, changedLast, out);
+    if (out.size() - before <= erased.size()) return;
+    out.resize(before);
+  }
+  const auto rowBegin = state.shown.begin() + static_cast<std::ptrdiff_t>(base);
   std::fill(rowBegin + from, rowBegin + columns_, blank);
   state.cursor = afterErased;
   out += erased;
@@ -554,9 +739,9 @@ void ScreenWriter::Clear(State& state, const Desired& desired, std::string& out)
   // and the frame covers the terminal; else in the terminal's own.
   Rendition erase;
   if (caps_.backColourErase && desired.wholeTerminal) {
-    std::vector<int> counts(258, 0);
+    std::array<int, 258> counts{};
     for (size_t at = 0; at < desired.keys.size(); ++at) {
-      if (desired.characters[at] != U' ') continue;
+      if (CharacterOf(desired.keys[at]) != U' ') continue;
       const Rendition& look = renditions_[desired.attributes[at]];
       if (CanErase(look)) ++counts[static_cast<size_t>(look.background + 1)];
     }
@@ -576,16 +761,17 @@ void ScreenWriter::Clear(State& state, const Desired& desired, std::string& out)
   std::fill(state.shown.begin(), state.shown.end(), ErasedKey(cursor));
 }
 
-ScreenWriter::ScrollPlan ScreenWriter::BestScroll(const State& state,
-                                                  const Desired& desired) const {
+ScreenWriter::ScrollPlan ScreenWriter::BestScroll(const State& state, const Desired& desired) {
   ScrollPlan best;
   if (!desired.wholeTerminal) return best;
+  // Rows compare by their first cells first: most pairs differ there.
   const auto rowsEqual = [&](int wanted, int shown) {
-    const auto from = desired.keys.begin() + static_cast<std::ptrdiff_t>(wanted) * columns_;
-    const auto at = state.shown.begin() + static_cast<std::ptrdiff_t>(shown) * columns_;
-    return std::equal(from, from + columns_, at);
+    const Key* from = desired.keys.data() + static_cast<ptrdiff_t>(wanted) * columns_;
+    const Key* at = state.shown.data() + static_cast<ptrdiff_t>(shown) * columns_;
+    return from[0] == at[0] && std::equal(from + 1, from + columns_, at + 1);
   };
-  std::vector<char> settled(static_cast<size_t>(rows_));
+  std::vector<char>& settled = settledRows_;
+  settled.resize(static_cast<size_t>(rows_));
   for (int row = 0; row < rows_; ++row) settled[static_cast<size_t>(row)] = rowsEqual(row, row);
   int bestGain = 0;
   for (const bool up : {true, false}) {
@@ -607,7 +793,7 @@ ScreenWriter::ScrollPlan ScreenWriter::BestScroll(const State& state,
         const int top = row - run;
         const int bottom = row - 1 + lines;
         const bool whole = top == 0 && bottom == rows_ - 1;
-        if (moved > 0 && (whole || Has(caps_.changeScrollRegion))) {
+        if (moved > 0 && (whole || changeScrollRegion_.Present())) {
           // A rough gain: the dearer the rows moved, the more a scroll saves.
           const int gain = moved * columns_ - 32 - lines * 4;
           if (gain > bestGain) {
@@ -639,14 +825,12 @@ void ScreenWriter::Scroll(State& state, const Desired& desired, const ScrollPlan
   }
   MoveTo(cursor, plan.up ? plan.bottom : plan.top, 0, out);
   const std::string& one = plan.up ? caps_.scrollForward : caps_.scrollReverse;
-  const std::string& many = plan.up ? caps_.parmIndex : caps_.parmRindex;
-  std::string steps;
-  for (int i = 0; i < plan.lines; ++i) steps += one;
-  if (Has(many) && plan.lines > 1) {
-    std::string once = Format(many, plan.lines);
-    if (once.size() < steps.size()) steps = std::move(once);
+  const CapabilityFormat& many = plan.up ? parmIndex_ : parmRindex_;
+  if (many.Present() && plan.lines > 1 && many.Length(plan.lines) < one.size() * plan.lines) {
+    many.AppendTo(out, plan.lines);
+  } else {
+    AppendRepeated(one, plan.lines, out);
   }
-  out += steps;
   const Key blank = ErasedKey(cursor);
   const auto rowAt = [&](int row) {
     return state.shown.begin() + static_cast<std::ptrdiff_t>(row) * columns_;
@@ -663,7 +847,7 @@ void ScreenWriter::Scroll(State& state, const Desired& desired, const ScrollPlan
 
 // Stops, false, once the bytes pass `budget`: another way is then shorter.
 bool ScreenWriter::Draw(State& state, const Desired& desired, bool clear, const ScrollPlan* scroll,
-                        size_t budget, std::string& out) const {
+                        size_t budget, std::string& out) {
   if (clear) Clear(state, desired, out);
   if (scroll != nullptr) Scroll(state, desired, *scroll, out);
   for (int row = 0; row < desired.rows; ++row) {
@@ -674,7 +858,7 @@ bool ScreenWriter::Draw(State& state, const Desired& desired, bool clear, const 
 }
 
 std::string ScreenWriter::Update(const Frame& frame) {
-  Desired desired;
+  Desired& desired = desired_;
   // Only rows the cells hold in full are drawn.
   const int held = frame.columns > 0 ? static_cast<int>(frame.cells.size() / frame.columns) : 0;
   desired.rows = std::clamp(std::min(frame.rows, held), 0, rows_);
@@ -682,17 +866,20 @@ std::string ScreenWriter::Update(const Frame& frame) {
   desired.wholeTerminal = desired.rows == rows_ && desired.columns == columns_;
   const size_t cells = static_cast<size_t>(rows_) * columns_;
   // Outside the frame the terminal stays as the last clear left it.
-  desired.keys.assign(cells, kOutside);
-  desired.characters.assign(cells, U' ');
-  desired.attributes.assign(cells, 0x07);
+  if (!desired.wholeTerminal || desired.keys.size() != cells) {
+    desired.keys.assign(cells, kOutside);
+    desired.attributes.assign(cells, 0x07);
+  }
   for (int row = 0; row < desired.rows; ++row) {
-    for (int column = 0; column < desired.columns; ++column) {
-      const ScreenCell& cell = frame.cells[static_cast<size_t>(row) * frame.columns + column];
-      const size_t at = static_cast<size_t>(row) * columns_ + column;
-      const char32_t character = hidden_[cell.attribute] ? U' ' : Drawable(cell.character);
-      desired.characters[at] = character;
-      desired.attributes[at] = cell.attribute;
-      desired.keys[at] = KeyOf(character, renditions_[cell.attribute]);
+    const ScreenCell* cell = frame.cells.data() + static_cast<size_t>(row) * frame.columns;
+    const size_t rowAt = static_cast<size_t>(row) * columns_;
+    Key* keys = desired.keys.data() + rowAt;
+    uint8_t* attributes = desired.attributes.data() + rowAt;
+    for (int column = 0; column < desired.columns; ++column, ++cell) {
+      const uint8_t attribute = cell->attribute;
+      const char32_t character = hidden_[attribute] != 0 ? U' ' : Drawable(cell->character);
+      attributes[column] = attribute;
+      keys[column] = character == U' ' ? blankKeys_[attribute] : textKeys_[attribute] | character;
     }
   }
   std::string out;
@@ -703,22 +890,33 @@ std::string ScreenWriter::Update(const Frame& frame) {
   } else {
     // After a scroll where rows moved, plainly, after a clear where little
     // stays: the shortest is sent, and each way stops once it is longer.
-    State best;
-    bool found = false;
-    const auto attempt = [&](bool clear, const ScrollPlan* scroll) {
-      State trial = state_;
-      std::string bytes;
-      if (!Draw(trial, desired, clear, scroll, found ? out.size() : kAny, bytes)) return;
-      if (found && bytes.size() >= out.size()) return;
-      out = std::move(bytes);
-      best = std::move(trial);
-      found = true;
-    };
+    // The plain way draws on the state itself; the scroll on a copy; the
+    // clear needs only the cursor, since it sets every cell.
+    const Cursor start = state_.cursor;
     const ScrollPlan scroll = BestScroll(state_, desired);
-    if (scroll.lines > 0) attempt(false, &scroll);
-    attempt(false, nullptr);
-    if (out.size() > cells / 2) attempt(true, nullptr);
-    state_ = std::move(best);
+    bool scrolled = false;
+    if (scroll.lines > 0) {
+      trial_.shown = state_.shown;
+      trial_.cursor = start;
+      scrolled = Draw(trial_, desired, false, &scroll, kAny, out);
+    }
+    attempt_.clear();
+    if (Draw(state_, desired, false, nullptr, scrolled ? out.size() : kAny, attempt_) &&
+        (!scrolled || attempt_.size() < out.size())) {
+      std::swap(out, attempt_);
+    } else {
+      std::swap(state_, trial_);
+    }
+    if (out.size() > cells / 2) {
+      trial_.shown.resize(cells);
+      trial_.cursor = start;
+      attempt_.clear();
+      if (Draw(trial_, desired, true, nullptr, out.size(), attempt_) &&
+          attempt_.size() < out.size()) {
+        std::swap(out, attempt_);
+        std::swap(state_, trial_);
+      }
+    }
   }
 
   Cursor& cursor = state_.cursor;

@@ -17,10 +17,10 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/terminal/capability_format.h"
 #include "platform/terminal/colours.h"
 
 namespace terminal {
@@ -122,52 +122,66 @@ class ScreenWriter {
   };
 
  private:
-  struct Desired;
+  // The frame, as keys over the whole terminal (a key holds the character
+  // drawn), and the attribute of each cell; kept from update to update for
+  // its storage.
+  struct Desired {
+    int rows = 0;  // the frame's, within the terminal
+    int columns = 0;
+    bool wholeTerminal = false;  // the frame covers every cell
+    std::vector<Key> keys;       // terminal rows x columns
+    std::vector<uint8_t> attributes;
+  };
   struct ScrollPlan;
+  struct Way;
+  struct Move;
 
   bool Draw(State& state, const Desired& desired, bool clear, const ScrollPlan* scroll,
-            size_t budget, std::string& out) const;
-  void DrawRow(State& state, const Desired& desired, int row, std::string& out) const;
+            size_t budget, std::string& out);
+  void DrawRow(State& state, const Desired& desired, int row, std::string& out);
   void WriteSpan(State& state, const Desired& desired, int row, int first, int last,
                  std::string& out) const;
-  void WriteCell(State& state, const Desired& desired, int row, int column, std::string& out) const;
+  void WriteCells(State& state, const Desired& desired, int row, int first, int end,
+                  std::string& out) const;
+  size_t LeastForward(int distance, int to) const;
   void Clear(State& state, const Desired& desired, std::string& out) const;
-  ScrollPlan BestScroll(const State& state, const Desired& desired) const;
+  ScrollPlan BestScroll(const State& state, const Desired& desired);
   void Scroll(State& state, const Desired& desired, const ScrollPlan& plan, std::string& out) const;
   void MoveTo(Cursor& cursor, int row, int column, std::string& out) const;
-  bool Horizontal(int from, int to, std::string& out) const;
+  void MoveTo(Cursor& cursor, int row, int column, const Move& move, std::string& out) const;
+  Move PlanMove(const Cursor& cursor, int row, int column) const;
+  void AppendMove(const Move& move, const Cursor& cursor, int row, int column,
+                  std::string& out) const;
+  Way HorizontalWay(int from, int to) const;
+  void AppendHorizontal(const Way& way, int from, int to, std::string& out) const;
   Rendition Target(const Cursor& cursor, const Rendition& wanted, bool blank) const;
   void SetRendition(Cursor& cursor, const Rendition& wanted, bool blank, std::string& out) const;
   void SetRegion(Cursor& cursor, int top, int bottom, std::string& out) const;
   Key ErasedKey(const Cursor& cursor) const;
   bool CanErase(const Rendition& rendition) const;
-  // A capability with its parameters filled in, formatted once and kept:
-  // the terminfo layer's formatting would be most of an update's work.
-  const std::string& Format(const std::string& capability, int first, int second = -1) const;
-
-  struct FormatKey {
-    const std::string* capability;
-    int first;
-    int second;
-    bool operator==(const FormatKey&) const = default;
-  };
-  struct FormatKeyHash {
-    size_t operator()(const FormatKey& key) const {
-      return std::hash<const void*>()(key.capability) ^
-             (static_cast<size_t>(key.first) * 0x9E3779B97F4A7C15u) ^
-             (static_cast<size_t>(key.second) << 20);
-    }
-  };
-  mutable std::unordered_map<FormatKey, std::string, FormatKeyHash> formatted_;
 
   TerminalCapabilities caps_;
+  // The capabilities with parameters, ready to be filled in.
+  CapabilityFormat cursorAddress_, columnAddress_, rowAddress_;
+  CapabilityFormat parmRight_, parmLeft_, parmUp_, parmDown_;
+  CapabilityFormat changeScrollRegion_, parmIndex_, parmRindex_;
+  CapabilityFormat setAForeground_, setABackground_, setForeground_, setBackground_;
   Palette palette_;
   int rows_;
   int columns_;
   std::vector<Rendition> renditions_;  // of each PC attribute
   std::vector<char> hidden_;           // the attribute shows no character
+  std::vector<Key> textKeys_;          // of each PC attribute: a key less its character
+  std::vector<Key> blankKeys_;         // of each PC attribute: the key of a blank
   State state_;
   bool invalid_ = true;
+  // Storage kept between updates: the frame as keys, the ways tried, the
+  // rows a scroll would leave in place, a row's erased end.
+  Desired desired_;
+  State trial_;
+  std::string attempt_;
+  std::vector<char> settledRows_;
+  std::string erased_;
 };
 
 }  // namespace terminal
