@@ -140,13 +140,31 @@ struct Offered {
   std::string_view sequence;
   bool pcKey;
   emu::KeyStroke key;
+  // The first eight bytes, big-endian: most sequences differ there, so the
+  // sort seldom compares the strings themselves.
+  uint64_t prefix;
+  size_t rank;  // the order offered: the earlier wins a tie
 };
+
+uint64_t PrefixOf(std::string_view sequence) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    prefix = prefix << 8 | (i < sequence.size() ? static_cast<unsigned char>(sequence[i]) : 0U);
+  }
+  return prefix;
+}
+
+bool Before(const Offered& a, const Offered& b) {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  if (a.sequence != b.sequence) return a.sequence < b.sequence;
+  return a.rank < b.rank;
+}
 
 void Offer(std::vector<Offered>& offers, std::string_view sequence, bool pcKey,
            emu::KeyStroke key) {
   // A lone ESC is the Esc key, whatever an entry says.
   if (sequence.empty() || sequence == "\x1b") return;
-  offers.push_back({sequence, pcKey, key});
+  offers.push_back({sequence, pcKey, key, PrefixOf(sequence), offers.size()});
 }
 
 }  // namespace
@@ -185,8 +203,7 @@ KeyMap ResolveKeyMap(const char* terminalName) {
   }
   // One binding a sequence, the earliest offer's, in the order the decoder
   // looks them up in.
-  std::stable_sort(offers.begin(), offers.end(),
-                   [](const Offered& a, const Offered& b) { return a.sequence < b.sequence; });
+  std::sort(offers.begin(), offers.end(), Before);
   KeyMap map;
   map.bindings.reserve(offers.size());
   for (size_t i = 0; i < offers.size(); ++i) {
