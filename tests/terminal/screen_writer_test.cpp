@@ -145,6 +145,46 @@ TEST(ScreenWriter, EveryTypeShowsEveryFrameOfAViewingSession) {
   }
 }
 
+// A writer told which rows repeat the last frame's (as the monitor tells it
+// after a scroll) sends what one told nothing sends, a resize between.
+TEST(ScreenWriter, RowsSaidToRepeatChangeNoByte) {
+  const auto sameRow = [](const Frame& a, int row, const Frame& b, int from) {
+    for (int column = 0; column < a.columns; ++column) {
+      const ScreenCell& x = a.cells[static_cast<size_t>(row) * a.columns + column];
+      const ScreenCell& y = b.cells[static_cast<size_t>(from) * b.columns + column];
+      if (x.character != y.character || x.attribute != y.attribute) return false;
+    }
+    return true;
+  };
+  for (const char* type : {"xterm-256color", "screen", "linux"}) {
+    const Terminal terminal = Describe(type);
+    ScreenWriter told(terminal.caps, terminal.palette, kRows, kColumns);
+    ScreenWriter plain(terminal.caps, terminal.palette, kRows, kColumns);
+    ASSERT_EQ(told.Begin(), plain.Begin());
+    Frame last;
+    for (const int top : {0, 1, 2, 1, 0, 25, 26, 26, -1, 27, 26, 50}) {
+      if (top < 0) {
+        told.Resize(kRows, kColumns);
+        plain.Resize(kRows, kColumns);
+        continue;
+      }
+      const Frame frame = Page(top);
+      Frame hinted = frame;
+      hinted.repeats.assign(static_cast<size_t>(frame.rows), -1);
+      for (int row = 0; row < frame.rows && !last.cells.empty(); ++row) {
+        for (const int from : {row, row + 1, row - 1}) {
+          if (from >= 0 && from < frame.rows && sameRow(frame, row, last, from)) {
+            hinted.repeats[static_cast<size_t>(row)] = from;
+            break;
+          }
+        }
+      }
+      EXPECT_EQ(told.Update(hinted), plain.Update(frame)) << type << ", top " << top;
+      last = frame;
+    }
+  }
+}
+
 // Random changes, random scrolls, the writer told of a resize now and then:
 // the terminal always ends up showing the frame.
 TEST(ScreenWriter, RandomScreensEndUpShownExactly) {

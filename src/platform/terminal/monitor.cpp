@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cwchar>
 
 namespace terminal {
@@ -63,33 +64,82 @@ const std::array<char32_t, 256>& Monitor::ShownCharacters(const emu::Adapter& ad
   return shown_;
 }
 
+// A row of the page lies in one piece: a page never wraps its segment.
+const uint8_t* PageRow(const emu::Machine& machine, int row, int column) {
+  return machine.memory.get() +
+         emu::CellAddress(machine, static_cast<uint16_t>(row), static_cast<uint16_t>(column));
+}
+
 std::string Monitor::Update(emu::Machine& machine) {
   Fit(machine);
   emu::TakeScreenChanges(machine, changes_);
   const bool whole = wholePage_ || changes_.wholeScreen;
-  if (whole || changes_.any) {
+  const size_t rowBytes = static_cast<size_t>(frame_.columns) * 2;
+  const auto rowCells = [&](std::vector<ScreenCell>& cells, int row) {
+    return cells.data() + static_cast<size_t>(row) * frame_.columns;
+  };
+  frame_.repeats.clear();
+  if (whole) {
+    page_.resize(static_cast<size_t>(frame_.rows) * rowBytes);
+    for (int row = 0; row < frame_.rows; ++row) {
+      std::memcpy(page_.data() + row * rowBytes, PageRow(machine, row, 0), rowBytes);
+    }
+  } else {
+    frame_.repeats.resize(static_cast<size_t>(frame_.rows));
+    for (int row = 0; row < frame_.rows; ++row) frame_.repeats[row] = row;
+  }
+  if (!whole && changes_.any) {
+    // A row whose bytes are those of a row just above or below as it was
+    // (a scroll moves every row of the page) is that row's cells again.
+    bool moved = false;
+    for (int row = 0; row < frame_.rows; ++row) {
+      if (static_cast<size_t>(row) >= changes_.rows.size() || !changes_.rows[row].Any()) continue;
+      const uint8_t* now = PageRow(machine, row, 0);
+      int& from = frame_.repeats[row];
+      from = -1;
+      for (const int was : {row, row + 1, row - 1}) {
+        if (was >= 0 && was < frame_.rows &&
+            std::memcmp(now, page_.data() + was * rowBytes, rowBytes) == 0) {
+          from = was;
+          break;
+        }
+      }
+      moved = moved || (from >= 0 && from != row);
+    }
+    if (moved) {
+      std::swap(frame_.cells, spare_);
+      frame_.cells.resize(spare_.size());
+      for (int row = 0; row < frame_.rows; ++row) {
+        const int from = frame_.repeats[row] >= 0 ? frame_.repeats[row] : row;
+        std::copy_n(rowCells(spare_, from), frame_.columns, rowCells(frame_.cells, row));
+      }
+    }
     const std::array<char32_t, 256>& shown = ShownCharacters(machine.adapter);
     for (int row = 0; row < frame_.rows; ++row) {
-      int first = 0;
-      int last = frame_.columns - 1;
-      if (!whole) {
-        if (static_cast<size_t>(row) >= changes_.rows.size() || !changes_.rows[row].Any()) continue;
-        first = changes_.rows[row].first;
-        last = std::min<int>(changes_.rows[row].last, last);
-      }
-      if (first > last) continue;
-      // A row of the page lies in one piece: a page never wraps its segment.
-      const uint8_t* page =
-          machine.memory.get() +
-          emu::CellAddress(machine, static_cast<uint16_t>(row), static_cast<uint16_t>(first));
-      ScreenCell* cell = frame_.cells.data() + static_cast<size_t>(row) * frame_.columns + first;
+      if (frame_.repeats[row] == row) continue;
+      std::memcpy(page_.data() + row * rowBytes, PageRow(machine, row, 0), rowBytes);
+      if (frame_.repeats[row] >= 0) continue;
+      const int first = changes_.rows[row].first;
+      const int last = std::min<int>(changes_.rows[row].last, frame_.columns - 1);
+      const uint8_t* page = PageRow(machine, row, first);
+      ScreenCell* cell = rowCells(frame_.cells, row) + first;
       for (int column = first; column <= last; ++column, ++cell, page += 2) {
         cell->character = shown[page[0]];
         cell->attribute = page[1];
       }
     }
-    wholePage_ = false;
+  } else if (whole) {
+    const std::array<char32_t, 256>& shown = ShownCharacters(machine.adapter);
+    for (int row = 0; row < frame_.rows; ++row) {
+      const uint8_t* page = page_.data() + row * rowBytes;
+      ScreenCell* cell = rowCells(frame_.cells, row);
+      for (int column = 0; column < frame_.columns; ++column, ++cell, page += 2) {
+        cell->character = shown[page[0]];
+        cell->attribute = page[1];
+      }
+    }
   }
+  wholePage_ = false;
   frame_.cursorRow = emu::CursorRow(machine);
   frame_.cursorColumn = emu::CursorColumn(machine);
   frame_.cursor = emu::CursorShapeOf(machine);

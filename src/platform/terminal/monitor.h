@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/emulated/font_catalogue.h"
 #include "platform/emulated/machine.h"
@@ -44,6 +45,8 @@ class Monitor {
   uint32_t shownGeneratorChanges_ = 0;
   bool shownBuilt_ = false;
   emu::ScreenChanges changes_;
+  std::vector<uint8_t> page_;      // the page's bytes as the frame shows them
+  std::vector<ScreenCell> spare_;  // the frame's cells before rows moved
 };
 
 // The character the terminal shows for a glyph: itself when it is printable

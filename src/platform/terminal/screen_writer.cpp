@@ -241,6 +241,7 @@ void ScreenWriter::Invalidate() {
 void ScreenWriter::Resize(int rows, int columns) {
   rows_ = std::max(rows, 1);
   columns_ = std::max(columns, 1);
+  desired_.kept = false;
   Invalidate();
 }
 
@@ -861,8 +862,13 @@ std::string ScreenWriter::Update(const Frame& frame) {
   Desired& desired = desired_;
   // Only rows the cells hold in full are drawn.
   const int held = frame.columns > 0 ? static_cast<int>(frame.cells.size() / frame.columns) : 0;
-  desired.rows = std::clamp(std::min(frame.rows, held), 0, rows_);
-  desired.columns = std::clamp(frame.columns, 0, columns_);
+  const int rows = std::clamp(std::min(frame.rows, held), 0, rows_);
+  const int columns = std::clamp(frame.columns, 0, columns_);
+  const bool reuse = desired.kept && desired.wholeTerminal && rows == desired.rows &&
+                     columns == desired.columns &&
+                     frame.repeats.size() == static_cast<size_t>(rows);
+  desired.rows = rows;
+  desired.columns = columns;
   desired.wholeTerminal = desired.rows == rows_ && desired.columns == columns_;
   const size_t cells = static_cast<size_t>(rows_) * columns_;
   // Outside the frame the terminal stays as the last clear left it.
@@ -870,11 +876,30 @@ std::string ScreenWriter::Update(const Frame& frame) {
     desired.keys.assign(cells, kOutside);
     desired.attributes.assign(cells, 0x07);
   }
+  // Rows that moved are copied from the last frame's keys, kept aside.
+  bool moved = false;
+  for (int row = 0; reuse && row < rows; ++row) {
+    moved = moved || (frame.repeats[row] >= 0 && frame.repeats[row] != row);
+  }
+  if (moved) {
+    std::swap(desired.keys, spare_.keys);
+    std::swap(desired.attributes, spare_.attributes);
+    desired.keys.resize(cells);
+    desired.attributes.resize(cells);
+  }
   for (int row = 0; row < desired.rows; ++row) {
-    const ScreenCell* cell = frame.cells.data() + static_cast<size_t>(row) * frame.columns;
     const size_t rowAt = static_cast<size_t>(row) * columns_;
     Key* keys = desired.keys.data() + rowAt;
     uint8_t* attributes = desired.attributes.data() + rowAt;
+    const int from = reuse ? frame.repeats[row] : -1;
+    if (from >= 0) {
+      if (!moved) continue;
+      const size_t fromAt = static_cast<size_t>(from) * columns_;
+      std::copy_n(spare_.keys.data() + fromAt, columns_, keys);
+      std::copy_n(spare_.attributes.data() + fromAt, columns_, attributes);
+      continue;
+    }
+    const ScreenCell* cell = frame.cells.data() + static_cast<size_t>(row) * frame.columns;
     for (int column = 0; column < desired.columns; ++column, ++cell) {
       const uint8_t attribute = cell->attribute;
       const char32_t character = hidden_[attribute] != 0 ? U' ' : Drawable(cell->character);
@@ -882,6 +907,7 @@ std::string ScreenWriter::Update(const Frame& frame) {
       keys[column] = character == U' ' ? blankKeys_[attribute] : textKeys_[attribute] | character;
     }
   }
+  desired.kept = true;
   std::string out;
   constexpr size_t kAny = ~size_t{0};
   if (invalid_) {

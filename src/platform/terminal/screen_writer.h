@@ -41,6 +41,9 @@ struct Frame {
   int cursorRow = 0;
   int cursorColumn = 0;
   pc::CursorShape cursor = pc::CursorShape::Hidden;
+  // For each row, the row of the frame last given to Update whose cells it
+  // repeats, or -1: only those rows are looked at afresh. Empty: every row.
+  std::vector<int> repeats;
 };
 
 // The capabilities of a terminfo entry the writer uses, as strings (empty
@@ -131,6 +134,7 @@ class ScreenWriter {
     bool wholeTerminal = false;  // the frame covers every cell
     std::vector<Key> keys;       // terminal rows x columns
     std::vector<uint8_t> attributes;
+    bool kept = false;  // keys hold the last frame given, for its rows to be reused
   };
   struct ScrollPlan;
   struct Way;
@@ -178,6 +182,7 @@ class ScreenWriter {
   // Storage kept between updates: the frame as keys, the ways tried, the
   // rows a scroll would leave in place, a row's erased end.
   Desired desired_;
+  Desired spare_;  // the last frame's keys while rows move
   State trial_;
   std::string attempt_;
   std::vector<char> settledRows_;
