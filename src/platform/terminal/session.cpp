@@ -6,6 +6,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
@@ -64,10 +65,8 @@ const char* StringCapability(const char* name) {
 
 Geometry FitGeometry(int rows, int columns) {
   Geometry geometry;
-  geometry.columns = static_cast<uint16_t>(columns < 1             ? 1
-                                           : columns > kMaxColumns ? kMaxColumns
-                                                                   : columns);
-  int fitted = rows < kMinRows ? kMinRows : rows > kMaxRows ? kMaxRows : rows;
+  geometry.columns = static_cast<uint16_t>(std::clamp(columns, 1, kMaxColumns));
+  int fitted = std::clamp(rows, kMinRows, kMaxRows);
   const int mostRows = kTextMemoryCells / geometry.columns;
   if (fitted > mostRows) fitted = mostRows;
   geometry.rows = static_cast<uint16_t>(fitted);
