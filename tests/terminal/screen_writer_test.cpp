@@ -162,13 +162,20 @@ TEST(ScreenWriter, RowsSaidToRepeatChangeNoByte) {
     ScreenWriter plain(terminal.caps, terminal.palette, kRows, kColumns);
     ASSERT_EQ(told.Begin(), plain.Begin());
     Frame last;
-    for (const int top : {0, 1, 2, 1, 0, 25, 26, 26, -1, 27, 26, 50}) {
-      if (top < 0) {
+    // -1: a resize; -2: two rows of the last page change places, so rows
+    // move both ways.
+    for (const int top : {0, 1, 2, 1, 0, 25, 26, -2, 26, -1, 27, 26, -2, 50}) {
+      if (top == -1) {
         told.Resize(kRows, kColumns);
         plain.Resize(kRows, kColumns);
         continue;
       }
-      const Frame frame = Page(top);
+      Frame frame = top >= 0 ? Page(top) : last;
+      if (top == -2) {
+        std::swap_ranges(frame.cells.begin() + 3 * frame.columns,
+                         frame.cells.begin() + 4 * frame.columns,
+                         frame.cells.begin() + 4 * frame.columns);
+      }
       Frame hinted = frame;
       hinted.repeats.assign(static_cast<size_t>(frame.rows), -1);
       for (int row = 0; row < frame.rows && !last.cells.empty(); ++row) {

@@ -106,12 +106,11 @@ std::string Monitor::Update(emu::Machine& machine) {
       }
       moved = moved || (from >= 0 && from != row);
     }
-    if (moved) {
-      std::swap(frame_.cells, spare_);
-      frame_.cells.resize(spare_.size());
+    // Rows that move both ways (rows that happen to be alike) are read afresh.
+    if (moved && !MoveRepeatedRows(frame_.cells.data(), frame_.repeats,
+                                   static_cast<size_t>(frame_.columns))) {
       for (int row = 0; row < frame_.rows; ++row) {
-        const int from = frame_.repeats[row] >= 0 ? frame_.repeats[row] : row;
-        std::copy_n(rowCells(spare_, from), frame_.columns, rowCells(frame_.cells, row));
+        if (frame_.repeats[row] != row) frame_.repeats[row] = -1;
       }
     }
     const std::array<char32_t, 256>& shown = ShownCharacters(machine.adapter);

@@ -45,8 +45,7 @@ class Monitor {
   uint32_t shownGeneratorChanges_ = 0;
   bool shownBuilt_ = false;
   emu::ScreenChanges changes_;
-  std::vector<uint8_t> page_;      // the page's bytes as the frame shows them
-  std::vector<ScreenCell> spare_;  // the frame's cells before rows moved
+  std::vector<uint8_t> page_;  // the page's bytes as the frame shows them
 };
 
 // The character the terminal shows for a glyph: itself when it is printable

@@ -876,29 +876,22 @@ std::string ScreenWriter::Update(const Frame& frame) {
     desired.keys.assign(cells, kOutside);
     desired.attributes.assign(cells, 0x07);
   }
-  // Rows that moved are copied from the last frame's keys, kept aside.
+  // Rows that moved are moved in the last frame's keys; where they move both
+  // ways they are converted afresh.
   bool moved = false;
   for (int row = 0; reuse && row < rows; ++row) {
     moved = moved || (frame.repeats[row] >= 0 && frame.repeats[row] != row);
   }
-  if (moved) {
-    std::swap(desired.keys, spare_.keys);
-    std::swap(desired.attributes, spare_.attributes);
-    desired.keys.resize(cells);
-    desired.attributes.resize(cells);
-  }
+  const bool movedInPlace =
+      moved &&
+      MoveRepeatedRows(desired.keys.data(), frame.repeats, static_cast<size_t>(columns_)) &&
+      MoveRepeatedRows(desired.attributes.data(), frame.repeats, static_cast<size_t>(columns_));
   for (int row = 0; row < desired.rows; ++row) {
     const size_t rowAt = static_cast<size_t>(row) * columns_;
     Key* keys = desired.keys.data() + rowAt;
     uint8_t* attributes = desired.attributes.data() + rowAt;
     const int from = reuse ? frame.repeats[row] : -1;
-    if (from >= 0) {
-      if (!moved) continue;
-      const size_t fromAt = static_cast<size_t>(from) * columns_;
-      std::copy_n(spare_.keys.data() + fromAt, columns_, keys);
-      std::copy_n(spare_.attributes.data() + fromAt, columns_, attributes);
-      continue;
-    }
+    if (from == row || (from >= 0 && movedInPlace)) continue;
     const ScreenCell* cell = frame.cells.data() + static_cast<size_t>(row) * frame.columns;
     for (int column = 0; column < desired.columns; ++column, ++cell) {
       const uint8_t attribute = cell->attribute;

@@ -15,6 +15,7 @@
 // redraws the whole screen.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,6 +46,31 @@ struct Frame {
   // repeats, or -1: only those rows are looked at afresh. Empty: every row.
   std::vector<int> repeats;
 };
+
+// Rows that repeat another row of the last frame, moved in place within
+// `rows` (each `width` cells long): a row is read before it is written over,
+// which holds while every moved row comes from the same side. False, with
+// nothing moved, when rows move both ways.
+template <typename Cell>
+bool MoveRepeatedRows(Cell* rows, const std::vector<int>& repeats, size_t width) {
+  const int count = static_cast<int>(repeats.size());
+  bool fromBelow = false;
+  bool fromAbove = false;
+  for (int row = 0; row < count; ++row) {
+    const int from = repeats[static_cast<size_t>(row)];
+    if (from >= 0 && from != row) (from > row ? fromBelow : fromAbove) = true;
+  }
+  if (fromBelow && fromAbove) return false;
+  for (int step = 0; step < count; ++step) {
+    const int row = fromAbove ? count - 1 - step : step;
+    const int from = repeats[static_cast<size_t>(row)];
+    if (from >= 0 && from != row) {
+      std::copy_n(rows + static_cast<size_t>(from) * width, width,
+                  rows + static_cast<size_t>(row) * width);
+    }
+  }
+  return true;
+}
 
 // The capabilities of a terminfo entry the writer uses, as strings (empty
 // where the entry lacks one; padding already taken out) and flags.
@@ -182,7 +208,6 @@ class ScreenWriter {
   // Storage kept between updates: the frame as keys, the ways tried, the
   // rows a scroll would leave in place, a row's erased end.
   Desired desired_;
-  Desired spare_;  // the last frame's keys while rows move
   State trial_;
   std::string attempt_;
   std::vector<char> settledRows_;
