@@ -3,6 +3,7 @@
 // through int 16h with one key of push-back, and pauses through int 15h.
 #include "platform/dos/console.h"
 
+#include "platform/console_text.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/far_memory.h"
 #include "platform/pc.h"
@@ -141,35 +142,13 @@ void PutString(const char* text) {
   const uint16_t cursor = dos::FarPeekWord(kBiosDataSegment, bda::kCursorPositions);
   uint16_t row = HighByte(cursor);
   uint16_t column = LowByte(cursor);
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto character = static_cast<uint8_t>(*p);
-    switch (character) {
-      case '\a':
-        break;
-      case '\b':
-        if (column > 0) --column;
-        break;
-      case '\r':
-        column = 0;
-        break;
-      case '\n':
-        ++row;
-        break;
-      default:
-        PokeWord(segment, static_cast<uint16_t>((row * columns + column) * 2),
+  pc::WriteConsoleText(
+      text, console.rows, columns, row, column,
+      [&](uint16_t at, uint16_t to, uint8_t character) {
+        PokeWord(segment, static_cast<uint16_t>((at * columns + to) * 2),
                  MakeWord(console.attribute, character));
-        ++column;
-        break;
-    }
-    if (column >= columns) {
-      column = 0;
-      ++row;
-    }
-    if (row >= console.rows) {
-      ScrollUpOneRow();
-      row = static_cast<uint16_t>(console.rows - 1);
-    }
-  }
+      },
+      [] { ScrollUpOneRow(); });
   SetCursor(row, column);
 }
 

@@ -2,6 +2,7 @@
 // direct video output at the BIOS cursor, keys from the BIOS keyboard buffer
 // with one key of push-back, and a millisecond pause. Its own BIOS calls are
 // internal and not logged as the program's.
+#include "platform/console_text.h"
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
 
@@ -94,35 +95,13 @@ void PutString(const char* text) {
   const uint16_t columns = machine.adapter.columns;
   uint16_t row = emu::CursorRow(machine);
   uint16_t column = emu::CursorColumn(machine);
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto character = static_cast<uint8_t>(*p);
-    switch (character) {
-      case '\a':
-        break;
-      case '\b':
-        if (column > 0) --column;
-        break;
-      case '\r':
-        column = 0;
-        break;
-      case '\n':
-        ++row;
-        break;
-      default:
-        WriteCell(machine, row, column, character);
-        ++column;
-        break;
-    }
-    if (column >= columns) {
-      column = 0;
-      ++row;
-    }
-    if (row >= rows) {
-      emu::ScrollWindow(machine, true, 1, machine.console.attribute, 0, 0,
-                        static_cast<uint16_t>(rows - 1), static_cast<uint16_t>(columns - 1));
-      row = static_cast<uint16_t>(rows - 1);
-    }
-  }
+  pc::WriteConsoleText(
+      text, rows, columns, row, column,
+      [&](uint16_t at, uint16_t to, uint8_t character) { WriteCell(machine, at, to, character); },
+      [&] {
+        emu::ScrollWindow(machine, true, 1, machine.console.attribute, 0, 0,
+                          static_cast<uint16_t>(rows - 1), static_cast<uint16_t>(columns - 1));
+      });
   SetCursor(machine, row, column);
 }
 
