@@ -3,7 +3,7 @@
 // through int 16h with one key of push-back, and pauses through int 15h.
 #include "platform/dos/console.h"
 
-#include "platform/console_text.h"
+#include "platform/console_library.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/far_memory.h"
 #include "platform/pc.h"
@@ -153,16 +153,8 @@ void PutString(const char* text) {
 }
 
 uint8_t ReadKey() {
-  if (console.ungotKey >= 0) {
-    const auto key = static_cast<uint8_t>(console.ungotKey);
-    console.ungotKey = -1;
-    return key;
-  }
-  if (console.pendingScan >= 0) {
-    const auto scan = static_cast<uint8_t>(console.pendingScan);
-    console.pendingScan = -1;
-    return scan;
-  }
+  uint8_t held = 0;
+  if (pc::TakeHeldKey(console, held)) return held;
   bool ready = false;
   const uint16_t keystroke = KeyboardBios(console.enhancedKeyboard ? 0x10 : 0x00, ready);
   const uint8_t character = CharacterOf(keystroke);

@@ -2,7 +2,7 @@
 // direct video output at the BIOS cursor, keys from the BIOS keyboard buffer
 // with one key of push-back, and a millisecond pause. Its own BIOS calls are
 // internal and not logged as the program's.
-#include "platform/console_text.h"
+#include "platform/console_library.h"
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
 
@@ -109,16 +109,8 @@ uint8_t ReadKey() {
   emu::Machine& machine = emu::CurrentMachine();
   emu::EndIdlePolling(machine);
   emu::Console& console = machine.console;
-  if (console.ungotKey >= 0) {
-    const auto key = static_cast<uint8_t>(console.ungotKey);
-    console.ungotKey = -1;
-    return key;
-  }
-  if (console.pendingScan >= 0) {
-    const auto scan = static_cast<uint8_t>(console.pendingScan);
-    console.pendingScan = -1;
-    return scan;
-  }
+  uint8_t held = 0;
+  if (pc::TakeHeldKey(console, held)) return held;
   if (emu::KeyBufferEmpty(machine)) {
     machine.frontend.Present();
     FetchKey(machine, true);
