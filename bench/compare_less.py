@@ -272,6 +272,28 @@ class Session:
         os.close(self.master)
 
 
+def program_environment(term, home):
+    """What both programs are started with, under terminal type `term`."""
+    return {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "HOME": home,
+        "TERM": term,
+        "LANG": "C.UTF-8",
+        "LC_ALL": "C.UTF-8",
+        "LESSHISTFILE": "-",  # less keeps no history file between runs
+    }
+
+
+def write_document(path_stem, latin2_bytes, iconv="iconv"):
+    """The document in Latin 2 for docview and in UTF-8 for less: (latin2, utf8) paths."""
+    latin2 = path_stem + ".txt"
+    utf8 = path_stem + ".utf8.txt"
+    with open(latin2, "wb") as out:
+        out.write(latin2_bytes)
+    subprocess.run([iconv, "-f", "CP852", "-t", "UTF-8", "-o", utf8, latin2], check=True)
+    return latin2, utf8
+
+
 def terminal_keys(term):
     """What a terminal of type `term` sends for the keys used, with the
     keypad in application mode: the strings of its terminfo entry."""
@@ -593,12 +615,7 @@ def main():
         for name, make in (("polish-12000", lambda: polish_lines(12000)),
                            ("polish-1000", lambda: polish_lines(1000)),
                            (long_name, lambda: long_lines(long_count, 50000))):
-            latin2 = name + ".txt"
-            utf8 = name + ".utf8.txt"
-            with open(latin2, "wb") as out:
-                out.write(make())
-            subprocess.run([iconv, "-f", "CP852", "-t", "UTF-8", "-o", utf8, latin2], check=True)
-            documents[name] = (latin2, utf8)
+            documents[name] = write_document(name, make(), iconv)
 
         programs = [
             {"name": "docview", "argv": [docview], "search": None, "quit": KEY_ESC, "file": 0},
@@ -606,14 +623,7 @@ def main():
         ]
         raw, kinds = {}, {}
         for term in terms:
-            env = {
-                "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                "HOME": directory,
-                "TERM": term,
-                "LANG": "C.UTF-8",
-                "LC_ALL": "C.UTF-8",
-                "LESSHISTFILE": "-",  # less keeps no history file between runs
-            }
+            env = program_environment(term, directory)
             keys = terminal_keys(term)
             # One untimed run of each first: both programs then start from a
             # warm page cache and warm binaries, as every timed run after it does.

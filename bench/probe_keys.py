@@ -22,7 +22,6 @@ import os
 import re
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -32,17 +31,13 @@ import compare_less  # noqa: E402
 
 
 def environment(term):
-    return {"TERM": term, "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": tempfile.gettempdir(),
-            "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LESSHISTFILE": "-"}
+    return compare_less.program_environment(term, tempfile.gettempdir())
 
 
 def write_documents(directory):
-    latin2 = os.path.join(directory, "polish-12000.txt")
-    utf8 = os.path.join(directory, "polish-12000.utf8.txt")
+    latin2, utf8 = compare_less.write_document(os.path.join(directory, "polish-12000"),
+                                               compare_less.polish_lines(12000))
     tiny = os.path.join(directory, "one-line.txt")
-    with open(latin2, "wb") as out:
-        out.write(compare_less.polish_lines(12000))
-    subprocess.run(["iconv", "-f", "CP852", "-t", "UTF-8", "-o", utf8, latin2], check=True)
     with open(latin2, "rb") as source, open(tiny, "wb") as out:
         out.write(source.readline())
     return latin2, utf8, tiny
