@@ -1,9 +1,7 @@
 #include "platform/terminal/key_map.h"
 
 #include <curses.h>
-#include <fcntl.h>
 #include <term.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "platform/pc_facts.h"
+#include "platform/terminal/terminfo_entry.h"
 
 namespace terminal {
 
@@ -214,17 +213,7 @@ KeyMap ResolveKeyMap(const char* terminalName) {
 }
 
 bool KeyMapOfType(const char* type, KeyMap& map) {
-  TERMINAL* const previous = cur_term;
-  const int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
-  int error = 0;
-  const bool found = fd >= 0 && setupterm(type, fd, &error) == OK;
-  if (found) {
-    map = ResolveKeyMap(type);
-    del_curterm(cur_term);
-  }
-  set_curterm(previous);
-  if (fd >= 0) close(fd);
-  return found;
+  return WithEntryOfType(type, [&] { map = ResolveKeyMap(type); });
 }
 
 }  // namespace terminal

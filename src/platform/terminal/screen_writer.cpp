@@ -1,15 +1,15 @@
 #include "platform/terminal/screen_writer.h"
 
 #include <curses.h>
-#include <fcntl.h>
 #include <term.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "platform/terminal/terminfo_entry.h"
 
 // term.h names every capability as a macro; these are our words too.
 #undef columns
@@ -178,17 +178,7 @@ TerminalCapabilities CurrentTerminalCapabilities() {
 }
 
 bool CapabilitiesOfType(const char* type, TerminalCapabilities& capabilities) {
-  TERMINAL* const previous = cur_term;
-  const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  int error = 0;
-  const bool found = fd >= 0 && setupterm(type, fd, &error) == OK;
-  if (found) {
-    capabilities = CurrentTerminalCapabilities();
-    del_curterm(cur_term);
-  }
-  set_curterm(previous);
-  if (fd >= 0) close(fd);
-  return found;
+  return WithEntryOfType(type, [&] { capabilities = CurrentTerminalCapabilities(); });
 }
 
 ScreenWriter::ScreenWriter(TerminalCapabilities capabilities, Palette palette, int rows,
