@@ -478,6 +478,8 @@ def Main():
                      ("Held out (%s)" % ", ".join(held), held)]
     if "charsets" in splits:
         sections.append(("Character tables (charsets)", ["charsets"]))
+        if text:
+            sections.append(("Text and character tables together", text + ["charsets"]))
     for title, chosen in sections:
         print("### %s\n\n%s\n" % (title, Table(results, chosen, konwert is not None)))
     if args.errors:

@@ -51,7 +51,8 @@ constexpr uint8_t kLetterCost[kPolishLetterCount] = {
 enum Neighbour : uint8_t {
   SameByte = 26,    // the same byte again
   OtherHigh = 27,   // another byte 80h-FFh
-  NotALetter = 28,  // space, digit, punctuation, a control, the sample's end
+  NotALetter = 28,  // space, digit, punctuation, a control
+  Unknown = 29,     // past either end of the sample, which may cut a word: costs nothing
 };
 
 // What a kind's neighbours cost, in the units of letter_contexts.h: box
@@ -211,31 +212,41 @@ WordCase WordCaseAt(const uint8_t* sample, uint32_t length, uint32_t i) {
 // One byte 80h-FFh of the sample and what stands beside it.
 struct Occurrence {
   uint8_t byte;
-  uint8_t before;  // 0 at the sample's start
-  uint8_t after;   // 0 at its end
+  Neighbour before;
+  Neighbour after;
   WordCase wordCase;
 };
 
 int16_t KindNeighbourCost(uint8_t kind, Neighbour side) {
+  if (side == Unknown) return 0;
   return kKindNeighbourCost[kind - kFirstKind][side < SameByte ? 0 : side - SameByte + 1];
 }
 
-int16_t KindCost(uint8_t kind, Neighbour before, Neighbour after) {
+bool Alone(const Occurrence& at) {
+  return at.before == NotALetter && at.after == NotALetter;
+}
+
+int16_t KindCost(uint8_t kind, const Occurrence& at) {
   int16_t cost =
-      static_cast<int16_t>(kKindCost[kind - kFirstKind] + KindNeighbourCost(kind, before) +
-                           KindNeighbourCost(kind, after));
-  const bool wordLike = kind == Foreign || kind == Quote;
-  if (wordLike && before == NotALetter && after == NotALetter) cost += kAloneCost;
+      static_cast<int16_t>(kKindCost[kind - kFirstKind] + KindNeighbourCost(kind, at.before) +
+                           KindNeighbourCost(kind, at.after));
+  if ((kind == Foreign || kind == Quote) && Alone(at)) cost += kAloneCost;
   return cost;
 }
 
-int16_t LetterCost(uint8_t letter, const Occurrence& at, Neighbour before, Neighbour after) {
+int16_t LetterNeighbourCost(const int8_t (*costs)[kNeighbourCount], uint16_t small,
+                            Neighbour side) {
+  return side == Unknown ? 0 : costs[small][side];
+}
+
+int16_t LetterCost(uint8_t letter, const Occurrence& at) {
   const uint16_t small = letter % (kPolishLetterCount / 2);
-  int16_t cost = static_cast<int16_t>(kLetterCost[letter] + kBeforeCost[small][before] +
-                                      kAfterCost[small][after]);
+  int16_t cost = static_cast<int16_t>(kLetterCost[letter] +
+                                      LetterNeighbourCost(kBeforeCost, small, at.before) +
+                                      LetterNeighbourCost(kAfterCost, small, at.after));
   const bool capital = letter < kPolishLetterCount / 2;
   if (at.wordCase == (capital ? SmallCase : CapitalCase)) cost += kCaseCost;
-  if (before == NotALetter && after == NotALetter) cost += kAloneCost;
+  if (Alone(at)) cost += kAloneCost;
   return cost;
 }
 
@@ -246,16 +257,14 @@ struct Tally {
 };
 
 void AddOccurrence(const Readings& readings, const Occurrence& at, Tally* tallies) {
-  const Neighbour before = NeighbourOf(at.before, at.byte);
-  const Neighbour after = NeighbourOf(at.after, at.byte);
   for (uint16_t standard = 0; standard < kSingleByteCount; ++standard) {
     const uint8_t reading = readings.of[standard][at.byte - 0x80];
     Tally& tally = tallies[standard];
     if (reading < kFirstKind) {
-      tally.cost += LetterCost(reading, at, before, after);
+      tally.cost += LetterCost(reading, at);
       tally.letters = true;
     } else {
-      tally.cost += KindCost(reading, before, after);
+      tally.cost += KindCost(reading, at);
     }
   }
 }
@@ -269,8 +278,8 @@ int16_t CheapestReading(const uint8_t* sample, uint32_t length, Tally* tallies) 
   bool any = false;
   for (uint32_t i = 0; i < length; ++i) {
     if (sample[i] < 0x80) continue;
-    const Occurrence at = {sample[i], i > 0 ? sample[i - 1] : uint8_t{0},
-                           i + 1 < length ? sample[i + 1] : uint8_t{0},
+    const Occurrence at = {sample[i], i > 0 ? NeighbourOf(sample[i - 1], sample[i]) : Unknown,
+                           i + 1 < length ? NeighbourOf(sample[i + 1], sample[i]) : Unknown,
                            WordCaseAt(sample, length, i)};
     AddOccurrence(readings, at, tallies);
     any = true;
@@ -333,11 +342,11 @@ Utf8Sequence SequenceAt(const uint8_t* at, uint32_t left, uint32_t& bytes) {
   return lead.length <= left ? Character : CutOff;
 }
 
-// Latin, Greek and Cyrillic letters (up to U+052F); punctuation, signs,
+// Latin letters (up to U+024F), Greek and Cyrillic (U+0340-U+052F); punctuation, signs,
 // arrows, mathematical signs, box drawing and the like (U+2000-U+2FFF); the
 // byte order mark.
 bool IsLikelyInPolishText(const uint8_t* character, uint32_t bytes) {
-  if (bytes == 2) return character[0] <= 0xD4;
+  if (bytes == 2) return character[0] <= 0xC9 || (character[0] >= 0xCD && character[0] <= 0xD4);
   if (bytes != 3) return false;
   return character[0] == 0xE2 ||
          (character[0] == 0xEF && character[1] == 0xBB && character[2] == 0xBF);

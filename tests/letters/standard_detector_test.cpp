@@ -61,7 +61,7 @@ constexpr const char* kPolishTexts[] = {
 TEST(DetectLetterStandard, FindsEveryEncodingOfPolishText) {
   for (const char* text : kPolishTexts) {
     for (Detected encoding : kEncodings) {
-      EXPECT_EQ(NameOf(Detect(Written(text, encoding))), NameOf(encoding)) << text;
+      EXPECT_STREQ(NameOf(Detect(Written(text, encoding))), NameOf(encoding)) << text;
     }
   }
 }
@@ -112,8 +112,9 @@ TEST(DetectLetterStandard, EdgeCases) {
        {Detected::LAT, Detected::MAZ, Detected::MVX}},
       // A3h and CAh are ł and a box corner in CSK, Ł and Ę in Windows 1250.
       {"a heading in capitals", Written("BŁĘDY", Detected::WIN), {Detected::WIN}},
-      {"Windows 1250 cut where its ę and ś would start a UTF-8 character",
-       Written("Kontynuuje pobieranie czę", Detected::WIN) + "\x9C",
+      // In Windows 1250 ĘŚ is CAh 8Ch, the UTF-8 of an IPA letter.
+      {"capitals whose ĘŚ happens to be valid UTF-8",
+       Written("Dodatek A. CZĘŚCI ZAMIENNE", Detected::WIN),
        {Detected::WIN}},
       // Only capitals that DHN, CSK and Cyfromat put at the same codes.
       {"capitals DHN, CSK and Cyfromat share",
