@@ -136,36 +136,31 @@ constexpr const CodePage* kCodePages[kSingleByteCount] = {
     &kCp852, &kCp437, &kCp437, &kCp437, &kCp437, &kCp437, &kCp1250, &kIso88592,
 };
 
-// `byte` is never 0 here, so the set's terminator cannot match.
-bool Holds(const char* set, uint8_t byte) {
-  return std::strchr(set, byte) != nullptr;
-}
-
-ByteKind NonLetterKind(uint16_t standard, uint8_t byte) {
-  const CodePage& page = *kCodePages[standard];
-  if (Holds(page.bars, byte)) return Bar;
-  if (Holds(page.boxes, byte)) return Box;
-  if (Holds(page.dashes, byte)) return Dash;
-  if (Holds(page.quotes, byte)) return Quote;
-  if (Holds(page.signs, byte)) return Sign;
-  if (Holds(page.rareSigns, byte)) return RareSign;
-  return Holds(page.unassigned, byte) ? Control : Foreign;
-}
-
-// How every standard reads every byte 80h-FFh.
+// How every standard reads every byte 80h-FFh: a letter's index or a kind.
 struct Readings {
   uint8_t of[kSingleByteCount][128];
 };
 
+void ReadAs(uint8_t* reading, const char* bytes, uint8_t as) {
+  for (; *bytes != 0; ++bytes) reading[static_cast<uint8_t>(*bytes) - 0x80] = as;
+}
+
+// Each list of the code page over the ones before it, the letters over all.
 void FillReadings(Readings& readings) {
   for (uint16_t standard = 0; standard < kSingleByteCount; ++standard) {
+    uint8_t* reading = readings.of[standard];
+    const CodePage& page = *kCodePages[standard];
+    std::memset(reading, Foreign, 128);
+    ReadAs(reading, page.unassigned, Control);
+    ReadAs(reading, page.rareSigns, RareSign);
+    ReadAs(reading, page.signs, Sign);
+    ReadAs(reading, page.quotes, Quote);
+    ReadAs(reading, page.dashes, Dash);
+    ReadAs(reading, page.boxes, Box);
+    ReadAs(reading, page.bars, Bar);
     const char* letters = LettersOf(standard);
-    for (uint16_t b = 0; b < 128; ++b) {
-      const uint8_t byte = static_cast<uint8_t>(b + 0x80);
-      const void* at = std::memchr(letters, byte, kPolishLetterCount);
-      readings.of[standard][b] = at != nullptr
-                                     ? static_cast<uint8_t>(static_cast<const char*>(at) - letters)
-                                     : static_cast<uint8_t>(NonLetterKind(standard, byte));
+    for (uint8_t letter = 0; letter < kPolishLetterCount; ++letter) {
+      reading[static_cast<uint8_t>(letters[letter]) - 0x80] = letter;
     }
   }
 }
@@ -184,109 +179,140 @@ Neighbour NeighbourOf(uint8_t neighbour, uint8_t byte) {
   return neighbour >= 0x80 ? OtherHigh : NotALetter;
 }
 
-// The case that the ASCII letters of a word give the Polish letters in it.
-enum WordCase : uint8_t {
-  AnyCase,
-  SmallCase,    // a small ASCII letter comes before the letter in its word
-  CapitalCase,  // two ASCII letters or more in the word, all capitals
-};
+// The next byte 80h-FFh from `i` on, or `length`; four bytes at a time
+// through plain ASCII.
+uint32_t NextHighByte(const uint8_t* sample, uint32_t i, uint32_t length) {
+  for (; i + 4 <= length; i += 4) {
+    uint32_t four = 0;
+    std::memcpy(&four, sample + i, 4);
+    if ((four & 0x80808080U) != 0) break;
+  }
+  while (i < length && sample[i] < 0x80) ++i;
+  return i;
+}
 
 bool IsWordByte(uint8_t byte) {
   return IsCapital(byte) || IsSmall(byte) || byte >= 0x80;
 }
 
+// The case that the ASCII letters of its word, up to kReach bytes either
+// way, ask of a letter: a capital after a small letter, or a small letter
+// among capitals only, is a misreading.
+enum WordCase : uint8_t { AnyCase, SmallCase, CapitalCase };
+
 WordCase WordCaseAt(const uint8_t* sample, uint32_t length, uint32_t i) {
-  constexpr uint32_t kReach = 24;  // longer runs are not words
-  uint32_t start = i;
-  while (start > 0 && i - start < kReach && IsWordByte(sample[start - 1])) --start;
-  uint32_t end = i + 1;
-  while (end < length && end - i < kReach && IsWordByte(sample[end])) ++end;
+  constexpr uint32_t kReach = 6;
   uint16_t capitals = 0;
-  for (uint32_t j = start; j < end; ++j) {
-    if (IsSmall(sample[j])) return j < i ? SmallCase : AnyCase;
+  for (uint32_t j = i; j > 0 && i - j < kReach && IsWordByte(sample[j - 1]); --j) {
+    if (IsSmall(sample[j - 1])) return SmallCase;
+    if (IsCapital(sample[j - 1])) ++capitals;
+  }
+  for (uint32_t j = i + 1; j < length && j - i <= kReach && IsWordByte(sample[j]); ++j) {
+    if (IsSmall(sample[j])) return AnyCase;
     if (IsCapital(sample[j])) ++capitals;
   }
   return capitals >= 2 ? CapitalCase : AnyCase;
 }
 
-// One byte 80h-FFh of the sample and what stands beside it.
-struct Occurrence {
-  uint8_t byte;
-  Neighbour before;
-  Neighbour after;
-  WordCase wordCase;
+// How often each byte 80h-FFh occurs in the sample: by what stands before
+// it, by what stands after it, alone, and in words that want a small letter
+// or a capital. A count stops at its limit, which only a sample of one byte
+// again and again reaches.
+constexpr uint16_t kSides = kNeighbourCount + 1;  // and Unknown
+struct SampleCounts {
+  uint16_t before[128][kSides];
+  uint16_t after[128][kSides];
+  uint16_t total[128];
+  uint16_t alone[128];
+  uint16_t inSmallWord[128];
+  uint16_t inCapitalWord[128];
 };
 
-int16_t KindNeighbourCost(uint8_t kind, Neighbour side) {
+void Count(uint16_t& count) {
+  if (count != 0xFFFF) ++count;
+}
+
+void CountOccurrence(const uint8_t* sample, uint32_t length, uint32_t i, SampleCounts& counts) {
+  const uint16_t b = static_cast<uint16_t>(sample[i] - 0x80);
+  const Neighbour before = i > 0 ? NeighbourOf(sample[i - 1], sample[i]) : Unknown;
+  const Neighbour after = i + 1 < length ? NeighbourOf(sample[i + 1], sample[i]) : Unknown;
+  Count(counts.before[b][before]);
+  Count(counts.after[b][after]);
+  Count(counts.total[b]);
+  if (before == NotALetter && after == NotALetter) Count(counts.alone[b]);
+  const WordCase wordCase = WordCaseAt(sample, length, i);
+  if (wordCase == SmallCase) Count(counts.inSmallWord[b]);
+  if (wordCase == CapitalCase) Count(counts.inCapitalWord[b]);
+}
+
+// False when the sample holds no byte 80h-FFh.
+bool CountSample(const uint8_t* sample, uint32_t length, SampleCounts& counts) {
+  std::memset(&counts, 0, sizeof counts);
+  bool any = false;
+  for (uint32_t i = NextHighByte(sample, 0, length); i < length;
+       i = NextHighByte(sample, i + 1, length)) {
+    CountOccurrence(sample, length, i, counts);
+    any = true;
+  }
+  return any;
+}
+
+int32_t KindNeighbourCost(uint8_t kind, Neighbour side) {
   if (side == Unknown) return 0;
   return kKindNeighbourCost[kind - kFirstKind][side < SameByte ? 0 : side - SameByte + 1];
 }
 
-bool Alone(const Occurrence& at) {
-  return at.before == NotALetter && at.after == NotALetter;
-}
-
-int16_t KindCost(uint8_t kind, const Occurrence& at) {
-  int16_t cost =
-      static_cast<int16_t>(kKindCost[kind - kFirstKind] + KindNeighbourCost(kind, at.before) +
-                           KindNeighbourCost(kind, at.after));
-  if ((kind == Foreign || kind == Quote) && Alone(at)) cost += kAloneCost;
+// What all the occurrences of byte 80h + b cost read as a kind.
+int32_t KindCost(const SampleCounts& counts, uint16_t b, uint8_t kind) {
+  int32_t cost = static_cast<int32_t>(counts.total[b]) * kKindCost[kind - kFirstKind];
+  for (uint16_t side = 0; side < kSides; ++side) {
+    const int32_t beside = counts.before[b][side] + counts.after[b][side];
+    if (beside != 0) cost += beside * KindNeighbourCost(kind, static_cast<Neighbour>(side));
+  }
+  if (kind == Foreign || kind == Quote) cost += static_cast<int32_t>(counts.alone[b]) * kAloneCost;
   return cost;
 }
 
-int16_t LetterNeighbourCost(const int8_t (*costs)[kNeighbourCount], uint16_t small,
-                            Neighbour side) {
-  return side == Unknown ? 0 : costs[small][side];
-}
-
-int16_t LetterCost(uint8_t letter, const Occurrence& at) {
+// What all the occurrences of byte 80h + b cost read as a Polish letter.
+int32_t LetterCost(const SampleCounts& counts, uint16_t b, uint8_t letter) {
   const uint16_t small = letter % (kPolishLetterCount / 2);
-  int16_t cost = static_cast<int16_t>(kLetterCost[letter] +
-                                      LetterNeighbourCost(kBeforeCost, small, at.before) +
-                                      LetterNeighbourCost(kAfterCost, small, at.after));
   const bool capital = letter < kPolishLetterCount / 2;
-  if (at.wordCase == (capital ? SmallCase : CapitalCase)) cost += kCaseCost;
-  if (Alone(at)) cost += kAloneCost;
-  return cost;
+  int32_t cost = static_cast<int32_t>(counts.total[b]) * kLetterCost[letter];
+  for (uint16_t side = 0; side < kNeighbourCount; ++side) {  // Unknown costs nothing
+    cost += counts.before[b][side] * kBeforeCost[small][side];
+    cost += counts.after[b][side] * kAfterCost[small][side];
+  }
+  cost += (capital ? counts.inSmallWord[b] : counts.inCapitalWord[b]) * kCaseCost;
+  return cost + static_cast<int32_t>(counts.alone[b]) * kAloneCost;
 }
 
-// What one standard's reading of the sample has cost so far.
+// What one standard's reading of the sample costs.
 struct Tally {
   int32_t cost;
   bool letters;  // it read a Polish letter
 };
 
-void AddOccurrence(const Readings& readings, const Occurrence& at, Tally* tallies) {
-  for (uint16_t standard = 0; standard < kSingleByteCount; ++standard) {
-    const uint8_t reading = readings.of[standard][at.byte - 0x80];
-    Tally& tally = tallies[standard];
-    if (reading < kFirstKind) {
-      tally.cost += LetterCost(reading, at);
-      tally.letters = true;
-    } else {
-      tally.cost += KindCost(reading, at);
-    }
+Tally ReadingCost(const SampleCounts& counts, const uint8_t* reading) {
+  Tally tally = {0, false};
+  for (uint16_t b = 0; b < 128; ++b) {
+    if (counts.total[b] == 0) continue;
+    const bool letter = reading[b] < kFirstKind;
+    tally.cost += letter ? LetterCost(counts, b, reading[b]) : KindCost(counts, b, reading[b]);
+    tally.letters = tally.letters || letter;
   }
+  return tally;
 }
 
 // The cheapest reading; the earlier standard of two that cost the same. -1
 // when the sample has no byte 80h-FFh.
 int16_t CheapestReading(const uint8_t* sample, uint32_t length, Tally* tallies) {
+  SampleCounts counts;
+  if (!CountSample(sample, length, counts)) return -1;
   Readings readings;
   FillReadings(readings);
-  std::memset(tallies, 0, sizeof(Tally) * kSingleByteCount);
-  bool any = false;
-  for (uint32_t i = 0; i < length; ++i) {
-    if (sample[i] < 0x80) continue;
-    const Occurrence at = {sample[i], i > 0 ? NeighbourOf(sample[i - 1], sample[i]) : Unknown,
-                           i + 1 < length ? NeighbourOf(sample[i + 1], sample[i]) : Unknown,
-                           WordCaseAt(sample, length, i)};
-    AddOccurrence(readings, at, tallies);
-    any = true;
-  }
-  if (!any) return -1;
   int16_t best = 0;
-  for (uint16_t standard = 1; standard < kSingleByteCount; ++standard) {
+  for (uint16_t standard = 0; standard < kSingleByteCount; ++standard) {
+    tallies[standard] = ReadingCost(counts, readings.of[standard]);
     if (tallies[standard].cost < tallies[best].cost) best = static_cast<int16_t>(standard);
   }
   return best;
@@ -356,15 +382,13 @@ Utf8Reading ReadUtf8(const uint8_t* sample, uint32_t length) {
   Utf8Reading reading = {0, 0, 0};
   uint32_t i = 0;
   while (i < length && i < 3 && IsContinuation(sample[i])) ++i;  // the end of a cut character
-  while (i < length) {
+  while ((i = NextHighByte(sample, i, length)) < length) {
     uint32_t bytes = 1;
-    if (sample[i] >= 0x80) {
-      const Utf8Sequence sequence = SequenceAt(sample + i, length - i, bytes);
-      if (sequence == Invalid) ++reading.errors;
-      if (sequence == Character) {
-        ++reading.characters;
-        if (IsLikelyInPolishText(sample + i, bytes)) ++reading.likely;
-      }
+    const Utf8Sequence sequence = SequenceAt(sample + i, length - i, bytes);
+    if (sequence == Invalid) ++reading.errors;
+    if (sequence == Character) {
+      ++reading.characters;
+      if (IsLikelyInPolishText(sample + i, bytes)) ++reading.likely;
     }
     i += bytes;
   }
@@ -381,10 +405,25 @@ bool LooksLikeUtf8(const Utf8Reading& reading) {
   return reading.likely > 0 || reading.characters >= 4;
 }
 
+// A sample is judged up to its kJudgedHighBytes-th byte 80h-FFh: that many
+// tell the standards apart as well as any more would, and a text dense with
+// Polish letters costs no more than a sparse one.
+constexpr uint16_t kJudgedHighBytes = 4096;
+
+uint32_t JudgedLength(const uint8_t* sample, uint32_t length) {
+  uint16_t seen = 0;
+  for (uint32_t i = NextHighByte(sample, 0, length); i < length;
+       i = NextHighByte(sample, i + 1, length)) {
+    if (++seen == kJudgedHighBytes) return i + 1;
+  }
+  return length;
+}
+
 }  // namespace
 
 DetectedStandard DetectLetterStandard(const uint8_t* sample, uint32_t length) {
   if (length > kDetectionSampleBytes) length = kDetectionSampleBytes;
+  length = JudgedLength(sample, length);
   if (LooksLikeUtf8(ReadUtf8(sample, length))) return DetectedStandard::Utf8;
   Tally tallies[kSingleByteCount];
   const int16_t best = CheapestReading(sample, length, tallies);
