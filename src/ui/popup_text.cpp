@@ -1,8 +1,7 @@
 #include "ui/popup_text.h"
 
-#include <cstring>
 
-#include "letters/letter_tables.h"
+#include "letters/interface_text.h"
 #include "records/records.h"
 #include "screen/text_screen.h"
 
@@ -101,10 +100,7 @@ int16_t PopupFirstColumn(PopupShape shape) {
 
 void DrawPopupText(const char* text, char* workBuffer, int16_t topRow, int16_t firstColumn,
                    bool withVersion) {
-  std::memcpy(workBuffer, text, std::strlen(text) + 1);
-  if (state.displayStandard != LAT) {
-    ConvertLetters(workBuffer, LetterTables[LAT], LetterTables[state.displayStandard]);
-  }
+  CopyForDisplay(workBuffer, text);
   int32_t row = topRow;
   int32_t column = firstColumn;
   const char* at = workBuffer;
