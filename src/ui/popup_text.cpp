@@ -1,6 +1,5 @@
 #include "ui/popup_text.h"
 
-
 #include "letters/interface_text.h"
 #include "records/records.h"
 #include "screen/text_screen.h"
