@@ -93,11 +93,11 @@ Sent PrintBytes(std::FILE* file, int16_t standard) {
 }  // namespace
 
 uint8_t BiosPrinterWrite(uint8_t byte, int16_t port) {
-  return CallPrinter(0x00, byte, port);
+  return CallPrinter(pc::printer::kSendByte, byte, port);
 }
 
 uint8_t BiosPrinterStatus(int16_t port) {
-  return CallPrinter(0x02, 0, port);
+  return CallPrinter(pc::printer::kReadStatus, 0, port);
 }
 
 int PrintDocument(std::FILE* file, int16_t standard) {

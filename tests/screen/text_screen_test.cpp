@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/pc_facts.h"
 #include "records/records.h"
 #include "screen/bios_screen.h"
 #include "support/machine_fixture.h"
@@ -64,13 +65,13 @@ TEST_F(TextScreenTest, ScrollMovesOnlyTheTextRows) {
   for (uint16_t row = 0; row < 25; ++row) {
     PutCellAt(row, 0, static_cast<uint8_t>('a' + row), 0x1E);
   }
-  BiosScrollWindow(kScrollUp, 1, 0x1E, 24, 80);
+  BiosScrollWindow(pc::video::kScrollUp, 1, 0x1E, 24, 80);
   EXPECT_EQ(Char(0, 0), 'b');
   EXPECT_EQ(Char(22, 0), 'x');
   EXPECT_EQ(Char(23, 0), ' ');
   EXPECT_EQ(Attr(23, 0), 0x1E);
   EXPECT_EQ(Char(24, 0), 'y') << "the status row stays";
-  BiosScrollWindow(kScrollDown, 1, 0x1E, 24, 80);
+  BiosScrollWindow(pc::video::kScrollDown, 1, 0x1E, 24, 80);
   EXPECT_EQ(Char(0, 0), ' ');
   EXPECT_EQ(Char(1, 0), 'b');
   EXPECT_EQ(Char(24, 0), 'y');
