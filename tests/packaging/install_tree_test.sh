@@ -75,8 +75,10 @@ command -v tmux >/dev/null || { echo "skipped the terminal run: no tmux here"; e
 socket=docview-install-$$
 tmux_() { tmux -u -L "$socket" -f /dev/null "$@"; }
 trap 'tmux_ kill-server 2>/dev/null || true' EXIT
+# The pane stays after docview-manual ends, so its status can be read and
+# nothing of the test outlives it.
 tmux_ new-session -d -x 80 -y 25 -s t env -i PATH=/usr/bin:/bin TERM=xterm LANG=C.UTF-8 \
-  sh -c "'$bin/docview-manual'; echo status=\$?; sleep 60"
+  "$bin/docview-manual" \; set-option -t t remain-on-exit on
 screen=
 for _ in $(seq 50); do
   screen=$(tmux_ capture-pane -p -t t)
@@ -89,7 +91,7 @@ grep -q '^ *docview - przeglądarka dokumentów *$' <<<"$(head -n 1 <<<"$screen"
 $screen"
 tmux_ send-keys -t t Escape
 for _ in $(seq 50); do
-  grep -q '^status=0$' <<<"$(tmux_ capture-pane -p -t t)" && exit 0
+  [ "$(tmux_ display-message -p -t t '#{pane_dead}:#{pane_dead_status}')" = 1:0 ] && exit 0
   sleep 0.1
 done
 fail "docview-manual did not end with status 0 on Esc:

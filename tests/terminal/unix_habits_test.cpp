@@ -286,14 +286,17 @@ TEST(DocviewInTmux, ASignalWhileTheDocumentIsReadEndsItAtOnce) {
     const ShellRun run;
     const std::string fifo = run.folder().path() + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // A writer that never ends: the copy waits for the rest of the document.
-    run.tmux().Command("sleep 60 > " + fifo + " &");
+    // A writer that never writes and never ends while the test runs: the
+    // copy waits for the rest of the document.
+    const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
     run.Start(DOCVIEW_PATH, {fifo});
     const int pid = run.Pid();
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(kill(pid, signal), 0);
     EXPECT_TRUE(run.WaitForExit(128 + signal, 2000)) << run.tmux().Screen();
+    close(writer);
   }
 }
 
