@@ -121,12 +121,13 @@ Run RunOnTerminal(const std::vector<const char*>& argv, terminal::Session& sessi
 }
 
 int AnswerGnuRequest(terminal::GnuRequest request) {
-  char version[80] = "Wersja: ";
-  docview::CompleteVersionText(version);
+  // The version line as start-up completes it, from the settings' label.
+  docview::ViewerSettings fresh;
+  docview::CompleteVersionText(fresh.versionText);
   if (request == terminal::GnuRequest::Help) {
-    docview::PrintVersionAndOptions(version);
+    docview::PrintVersionAndOptions(fresh.versionText);
   } else {
-    docview::PrintVersion(version);
+    docview::PrintVersion(fresh.versionText);
   }
   return std::fflush(stdout) == 0 ? docview::kExitOk : kExitNoTerminal;
 }

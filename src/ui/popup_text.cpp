@@ -8,8 +8,16 @@ namespace docview {
 
 namespace {
 
-constexpr uint16_t kVersionPrefix = 8;  // "Wersja: "
-constexpr uint16_t kVersionCells = 4;   // "1.72"
+constexpr uint16_t TextLength(const char* text) {
+  uint16_t length = 0;
+  while (text[length] != '\0') ++length;
+  return length;
+}
+
+// The version text is its label ("Wersja: ") as the settings start with it,
+// then the release: "1.72" are the cells after the label.
+constexpr uint16_t kVersionPrefix = TextLength(ViewerSettings{}.versionText);
+constexpr uint16_t kVersionCells = 4;
 
 void PutPopupCell(int32_t row, int32_t column, uint8_t character) {
   PutCellAt(row, column, character, static_cast<uint8_t>(settings.barAttr));
