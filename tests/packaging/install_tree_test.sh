@@ -94,5 +94,6 @@ for _ in $(seq 50); do
   [ "$(tmux_ display-message -p -t t '#{pane_dead}:#{pane_dead_status}')" = 1:0 ] && exit 0
   sleep 0.1
 done
-fail "docview-manual did not end with status 0 on Esc:
+# An empty status after the pane is dead: ended by a signal.
+fail "docview-manual did not end with status 0 on Esc (dead:status $(tmux_ display-message -p -t t '#{pane_dead}:#{pane_dead_status}')):
 $(tmux_ capture-pane -p -t t)"
