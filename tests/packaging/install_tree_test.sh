@@ -74,11 +74,16 @@ cmp "$scratch/expected-note" "$scratch/note" ||
 command -v tmux >/dev/null || { echo "skipped the terminal run: no tmux here"; exit 0; }
 socket=docview-install-$$
 tmux_() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tmux_ kill-server 2>/dev/null || true' EXIT
-# The pane stays after docview-manual ends, so its status can be read and
-# nothing of the test outlives it.
+# The pane's shell becomes the sleep that keeps the status on the screen;
+# it is ended by its id, since ending the server leaves it running.
+end_run() {
+  pane=$(tmux_ display-message -p -t t '#{pane_pid}' 2>/dev/null) || pane=
+  [ -z "$pane" ] || kill "$pane" 2>/dev/null || true
+  tmux_ kill-server 2>/dev/null || true
+}
+trap end_run EXIT
 tmux_ new-session -d -x 80 -y 25 -s t env -i PATH=/usr/bin:/bin TERM=xterm LANG=C.UTF-8 \
-  "$bin/docview-manual" \; set-option -t t remain-on-exit on
+  sh -c "'$bin/docview-manual'; echo status=\$?; exec sleep 60"
 screen=
 for _ in $(seq 50); do
   screen=$(tmux_ capture-pane -p -t t)
@@ -91,9 +96,8 @@ grep -q '^ *docview - przeglądarka dokumentów *$' <<<"$(head -n 1 <<<"$screen"
 $screen"
 tmux_ send-keys -t t Escape
 for _ in $(seq 50); do
-  [ "$(tmux_ display-message -p -t t '#{pane_dead}:#{pane_dead_status}')" = 1:0 ] && exit 0
+  grep -q '^status=0$' <<<"$(tmux_ capture-pane -p -t t)" && exit 0
   sleep 0.1
 done
-# An empty status after the pane is dead: ended by a signal.
-fail "docview-manual did not end with status 0 on Esc (dead:status $(tmux_ display-message -p -t t '#{pane_dead}:#{pane_dead_status}')):
+fail "docview-manual did not end with status 0 on Esc:
 $(tmux_ capture-pane -p -t t)"
