@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -227,12 +228,16 @@ TEST(DocviewInTmux, EscapeSequencesInTheDocumentDrawAsPicturesAndChangeNothing) 
 }
 
 TEST(DocviewInTmux, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
-  // Every signal whose default action ends the process, the crash signals
+  // Every signal whose default action ends the process, by the system's own
+  // answer: the crash signals, SYS, PWR, STKFLT, IO and the real-time ones
   // among them.
-  for (const int signal :
-       {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-        SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) {
-    SCOPED_TRACE(signal);
+  const std::vector<int> signals = terminal_testing::SignalsThatEndAProcess();
+  ASSERT_GE(signals.size(), 17u + 32u) << "the classic ones and the real-time ones";
+  for (const int signal : signals) {
+    // Ignored on purpose: a printer pipe whose reader went away answers
+    // with an I/O error instead.
+    if (signal == SIGPIPE) continue;
+    SCOPED_TRACE(strsignal(signal));
     const ShellRun run;
     const ShellScreen shell(run);
     run.Start(DOCVIEW_PATH, {run.folder().Write("a.txt", Document(HundredLines()))});

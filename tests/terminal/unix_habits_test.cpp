@@ -236,6 +236,66 @@ TEST(DocviewInTmux, AStopFromOutsideAndFgGiveTheViewerBack) {
   }
 }
 
+// Bash's job control, then a stream of keys whose screens fill the
+// terminal's output again and again: a stop from outside (kill -TSTP) and a
+// start in the background (the viewer stops when it first takes the
+// terminal) are both survived, the viewer keeps drawing after fg, and the
+// shell gets its terminal back as it was.
+TEST(DocviewInTmux, JobControlThenManyKeysLeaveTheShellItsTerminal) {
+  struct Case {
+    const char* name;
+    bool background;  // started with &; else stopped by kill -TSTP
+  };
+  for (const Case& c : {Case{"kill -TSTP, fg", false}, Case{"&, fg", true}}) {
+    SCOPED_TRACE(c.name);
+    // A large screen of long lines, every row new on each key: the
+    // terminal's input fills while tmux draws.
+    const TmuxSession tmux("xterm-256color", 250, 100, "bash");
+    ASSERT_TRUE(tmux.started());
+    const TempFolder folder;
+    std::string text;
+    for (int i = 0; i < 12000; ++i) {
+      text += "W" + std::to_string(i) + " " + std::string(200, static_cast<char>('a' + i % 26)) +
+              "\r\n";
+    }
+    const std::string doc = folder.Write("a.txt", text);
+    const std::string modes = folder.path() + "/modes";
+    const std::string pidFile = folder.path() + "/pid";
+    tmux.Command("stty -g > " + modes + "; clear");
+    // set -b: bash reports the stop as it happens.
+    std::string command =
+        "set -b; " + std::string(DOCVIEW_PATH) + " " + doc + " & echo $! > " + pidFile;
+    if (!c.background) command += "; fg";
+    tmux.Command(command);
+    if (c.background) {
+      ASSERT_TRUE(tmux.WaitForText("Stopped")) << tmux.Screen();
+    } else {
+      ASSERT_TRUE(tmux.WaitForText("W0 aaaa")) << tmux.Screen();
+      const int pid = std::atoi(terminal_testing::ReadFile(pidFile).c_str());
+      ASSERT_GT(pid, 0);
+      ASSERT_EQ(kill(pid, SIGTSTP), 0);
+      ASSERT_TRUE(tmux.WaitForText("Stopped")) << tmux.Screen();
+    }
+    tmux.Command("fg; echo status=$?");
+    ASSERT_TRUE(tmux.WaitForText("W0 aaaa")) << tmux.Screen();
+    std::vector<std::string> keys(100, "Down");
+    keys.insert(keys.end(), 100, "PageDown");  // 100 + 100 x 99 rows on
+    tmux.Keys(keys);
+    EXPECT_TRUE(tmux.WaitFor(
+        [](const std::vector<std::string>& rows) {
+          return !rows.empty() && rows[0].rfind("W10000 ", 0) == 0;
+        },
+        20000))
+        << "all 200 keys acted: " << tmux.Screen();
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitForLine("status=0")) << tmux.Screen();
+    EXPECT_EQ(tmux.Format("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}"),
+              "0 1 0 0");
+    tmux.Command("stty -g | cmp -s - " + modes + " && echo MODES-KEPT");
+    EXPECT_TRUE(tmux.WaitForLine("MODES-KEPT")) << tmux.Screen();
+  }
+}
+
 // Documents that are not files with a size: a pipe on standard input, `-`,
 // a FIFO, a procfs file. Copies go to $TMPDIR and leave nothing there.
 TEST(DocviewInTmux, PipesAndFilesWithoutASizeAreDocuments) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/executable_image.h"
+#include "platform/emulated/ending_signals.h"
 #include "platform/emulated/host_process.h"
 #include "platform/viewer_mark.h"
 
@@ -21,6 +23,11 @@ namespace embed {
 namespace {
 
 constexpr size_t kChunkBytes = 64 * 1024;
+
+// What the user is told of a file that failed: the C library's reason.
+std::string Failure(const char* what, const std::string& path, int error) {
+  return std::string(what) + ": " + path + ": " + std::strerror(error);
+}
 
 struct Input {
   std::FILE* file = nullptr;
@@ -32,7 +39,7 @@ struct Input {
 Outcome OpenInput(const std::string& path, Input& input, std::string& error) {
   struct stat named {};
   if (stat(path.c_str(), &named) != 0) {
-    error = "nie mozna otworzyc: " + path;
+    error = Failure("nie mozna otworzyc", path, errno);
     return Outcome::Failed;
   }
   if (!S_ISREG(named.st_mode)) {
@@ -41,7 +48,7 @@ Outcome OpenInput(const std::string& path, Input& input, std::string& error) {
   }
   input.file = std::fopen(path.c_str(), "rb");
   if (input.file == nullptr || fstat(fileno(input.file), &input.info) != 0) {
-    error = "nie mozna otworzyc: " + path;
+    error = Failure("nie mozna otworzyc", path, errno);
     return Outcome::Failed;
   }
   if (!S_ISREG(input.info.st_mode)) {
@@ -228,10 +235,11 @@ bool WriteCopy(Input& viewer, Input& document, int to) {
          WriteZeros(to, static_cast<size_t>(start - image)) && Copy(document.file, to, SIZE_MAX);
 }
 
-// The temporary file being written, for the signal handler to remove.
-std::array<char, 4096> temporaryPath{};
+// The temporary file being written, for the signal handler to remove: a
+// copy of its path of whatever length, changed only while every ending
+// signal is blocked.
+std::vector<char> temporaryPath;
 volatile std::sig_atomic_t temporaryNamed = 0;
-constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void RemoveTemporaryAndEnd(int signal) {
   if (temporaryNamed != 0) unlink(temporaryPath.data());
@@ -241,16 +249,15 @@ void RemoveTemporaryAndEnd(int signal) {
 
 // While the temporary file exists, an ending signal removes it first.
 void GuardTemporary(const std::string& path) {
-  if (path.size() >= temporaryPath.size()) return;
-  std::memcpy(temporaryPath.data(), path.c_str(), path.size() + 1);
+  temporaryPath.assign(path.c_str(), path.c_str() + path.size() + 1);
   temporaryNamed = 1;
-  for (const int signal : kEndingSignals) {
+  for (const int signal : emu::EndingSignals()) {
     struct sigaction before {};
     if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = RemoveTemporaryAndEnd;
     sigemptyset(&action.sa_mask);
-    for (const int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
+    emu::AddEndingSignals(action.sa_mask);
     sigaction(signal, &action, nullptr);
   }
 }
@@ -265,21 +272,32 @@ Outcome WriteOutput(Input& viewer, Input& document, const std::string& output, s
   sigset_t ending{};
   sigset_t before{};
   sigemptyset(&ending);
-  for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+  emu::AddEndingSignals(ending);
   sigprocmask(SIG_BLOCK, &ending, &before);
   const int to = mkstemp(temporary.data());
+  const int created = errno;
   if (to >= 0) GuardTemporary(temporary);
   sigprocmask(SIG_SETMASK, &before, nullptr);
   if (to < 0) {
-    error = "nie mozna utworzyc: " + output;
+    error = Failure("nie mozna utworzyc", output, created);
     return Outcome::Failed;
   }
-  const bool written = WriteCopy(viewer, document, to) && fchmod(to, ExecutableMode()) == 0;
-  const bool closed = close(to) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), output.c_str()) != 0) {
+  errno = 0;
+  bool written = WriteCopy(viewer, document, to) && fchmod(to, ExecutableMode()) == 0;
+  int reason = errno;
+  if (close(to) != 0 && written) {
+    written = false;
+    reason = errno;
+  }
+  if (written && std::rename(temporary.c_str(), output.c_str()) != 0) {
+    written = false;
+    reason = errno;
+  }
+  if (!written) {
     unlink(temporary.c_str());
     UnguardTemporary();
-    error = "nie mozna zapisac: " + output;
+    // A short read of an input that changed meanwhile sets no errno.
+    error = Failure("nie mozna zapisac", output, reason != 0 ? reason : EIO);
     return Outcome::Failed;
   }
   UnguardTemporary();
