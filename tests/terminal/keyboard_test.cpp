@@ -360,9 +360,31 @@ class RawPty {
   int slave_ = -1;
 };
 
-// Esc must act at once for a person: it waits only for the rest of a
-// possible sequence.
-TEST(ReadingKeys, EscArrivesWithinFiftyMilliseconds) {
+// ESCDELAY as curses programs read it: milliseconds, the default for
+// anything that is not a number in range.
+TEST(ReadingKeys, EscDelayComesFromEscdelay) {
+  const struct {
+    const char* value;
+    int delayMs;
+  } kCases[] = {
+      {nullptr, terminal::kDefaultEscDelayMs},
+      {"", terminal::kDefaultEscDelayMs},
+      {"0", 0},
+      {"200", 200},
+      {"10000", 10000},
+      {"10001", terminal::kDefaultEscDelayMs},
+      {"-5", terminal::kDefaultEscDelayMs},
+      {"50ms", terminal::kDefaultEscDelayMs},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(terminal::EscDelayMs(c.value), c.delayMs) << (c.value != nullptr ? c.value : "unset");
+  }
+}
+
+// Esc waits only for the rest of a possible sequence: the Esc delay, and
+// nothing more.
+TEST(ReadingKeys, EscArrivesAfterTheEscDelay) {
+  constexpr int kEscDelayMs = 25;
   const Adapter rom(false);
   RawPty pty;
   ASSERT_TRUE(pty.ready());
@@ -374,7 +396,7 @@ TEST(ReadingKeys, EscArrivesWithinFiftyMilliseconds) {
     terminal::KeyEvent event;
     while (event.kind != terminal::KeyEventKind::Key &&
            std::chrono::steady_clock::now() - sent < std::chrono::seconds(1)) {
-      event = terminal::ReadKeyEvent(pty.fd(), decoder, rom.get(), 100);
+      event = terminal::ReadKeyEvent(pty.fd(), decoder, rom.get(), 100, kEscDelayMs);
     }
     EXPECT_EQ(testing_support::HexKey(event.key.character, event.key.scanCode), "1B:01");
     delaysMs.push_back(
@@ -382,7 +404,7 @@ TEST(ReadingKeys, EscArrivesWithinFiftyMilliseconds) {
   }
   std::sort(delaysMs.begin(), delaysMs.end());
   RecordProperty("medianEscDelayUs", static_cast<int>(delaysMs[2] * 1000));
-  EXPECT_LT(delaysMs[2], 50.0) << "median Esc delay";
+  EXPECT_LT(delaysMs[2], kEscDelayMs + 25.0) << "median Esc delay";
 }
 
 // Keys typed in one burst are taken in one read, and the keys after the

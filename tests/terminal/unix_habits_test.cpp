@@ -5,6 +5,7 @@
 // gives way to Esc.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -202,6 +203,139 @@ TEST(DocviewInAPty, AnEndingSignalEndsItWhileTheTerminalDoesNotRead) {
     EXPECT_NE(before.c_lflag & ECHO, 0u) << "the shell's modes are back";
     EXPECT_NE(before.c_lflag & ICANON, 0u);
     close(master);
+  }
+}
+
+// docview in a pseudo-terminal of its own, with `escDelay` as ESCDELAY
+// (nullptr: unset), its first screen drawn; the test keeps a descriptor of
+// the terminal's own side, to see what input is left on it.
+class PtyRun {
+ public:
+  PtyRun(const std::string& document, const char* escDelay) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      if (escDelay != nullptr) setenv("ESCDELAY", escDelay, 1);
+      execl(DOCVIEW_PATH, DOCVIEW_PATH, document.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid_ < 0) return;
+    terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    drawn_ = WaitForOutput("tekstu");
+  }
+  ~PtyRun() {
+    int status = 0;
+    if (pid_ > 0 && !EndsWithin(pid_, 0, status)) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+    if (terminal_ >= 0) close(terminal_);
+    if (master_ >= 0) close(master_);
+  }
+  PtyRun(const PtyRun&) = delete;
+  PtyRun& operator=(const PtyRun&) = delete;
+
+  bool drawn() const { return drawn_; }
+  pid_t pid() const { return pid_; }
+  // As much of `bytes` as the terminal takes now.
+  void Type(const std::string& bytes) const {
+    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    EXPECT_GT(written, 0);
+  }
+  // Reads the screen's bytes until `text` is among them.
+  bool WaitForOutput(const std::string& text, int timeoutMs = 5000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (output_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd ready = {master_, POLLIN, 0};
+      if (poll(&ready, 1, 20) <= 0) continue;
+      char chunk[4096];
+      const ssize_t got = read(master_, chunk, sizeof chunk);
+      if (got <= 0) return false;
+      output_.append(chunk, static_cast<size_t>(got));
+    }
+    return true;
+  }
+  void ForgetOutput() { output_.clear(); }
+  // The exit status, or -1 when it does not end within the time.
+  int Ended(int timeoutMs) {
+    int status = 0;
+    if (!EndsWithin(pid_, timeoutMs, status)) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  // Input typed and still unread, in the terminal's queue.
+  size_t PendingInput() const {
+    int count = 0;
+    return ioctl(terminal_, FIONREAD, &count) == 0 ? static_cast<size_t>(count) : 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int terminal_ = -1;
+  bool drawn_ = false;
+  std::string output_;
+};
+
+// A key whose bytes a slow link sends apart: the ESC, then the rest a
+// moment later. Within the Esc delay (ESCDELAY, by default long enough
+// for 50 ms) it is still one key; past it, the ESC is Esc.
+TEST(DocviewInAPty, AKeySplitOnASlowLinkIsStillOneKey) {
+  const TempFolder folder;
+  const std::string doc = folder.Write("a.txt", NumberedDocument(100));
+  struct Case {
+    const char* escDelay;
+    int gapMs;
+    bool oneKey;
+  };
+  for (const Case& c : {Case{nullptr, 50, true}, Case{"300", 150, true}, Case{"5", 50, false}}) {
+    SCOPED_TRACE(std::string(c.escDelay != nullptr ? c.escDelay : "unset") + ", " +
+                 std::to_string(c.gapMs) + " ms");
+    PtyRun run(doc, c.escDelay);
+    ASSERT_TRUE(run.drawn());
+    run.ForgetOutput();
+    run.Type("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
+    run.Type("[6~");
+    if (c.oneKey) {
+      // PageDown: the status line's percentage moves from 24 to 48.
+      EXPECT_TRUE(run.WaitForOutput("48")) << "the next page";
+      EXPECT_EQ(run.Ended(200), -1) << "still running: no Esc";
+      run.Type("\x1b");
+    }
+    EXPECT_EQ(run.Ended(2000), 0);
+  }
+}
+
+// What is typed and unread when the terminal is given back is dropped, so
+// that nothing of it reaches the shell: after Esc (the viewer reads no
+// further), and after an ending signal.
+TEST(DocviewInAPty, InputLeftUnreadIsDroppedWithTheTerminal) {
+  const TempFolder folder;
+  const std::string doc = folder.Write("a.txt", NumberedDocument(100));
+  {
+    PtyRun run(doc, nullptr);
+    ASSERT_TRUE(run.drawn());
+    // More than one read takes: the viewer ends at the first Esc.
+    run.Type("\x1b\x1b" + std::string(8000, 'a'));
+    EXPECT_EQ(run.Ended(2000), 0);
+    EXPECT_EQ(run.PendingInput(), 0u);
+  }
+  {
+    PtyRun run(doc, nullptr);
+    ASSERT_TRUE(run.drawn());
+    // Typed while it is stopped, never read: the signal comes first.
+    ASSERT_EQ(kill(run.pid(), SIGSTOP), 0);
+    run.Type("abc");
+    ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+    ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
+    EXPECT_EQ(run.Ended(2000), 128 + SIGTERM);
+    EXPECT_EQ(run.PendingInput(), 0u);
   }
 }
 

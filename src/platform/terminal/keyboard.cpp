@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -321,7 +322,19 @@ Got WaitAndRead(int fd, KeyDecoder& decoder, int waitMs) {
 
 }  // namespace
 
-KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, int waitMs) {
+int EscDelayMs(const char* value) {
+  if (value == nullptr || *value == '\0') return kDefaultEscDelayMs;
+  char* end = nullptr;
+  errno = 0;
+  const long delay = std::strtol(value, &end, 10);
+  if (errno != 0 || *end != '\0' || delay < 0 || delay > kMostEscDelayMs) {
+    return kDefaultEscDelayMs;
+  }
+  return static_cast<int>(delay);
+}
+
+KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, int waitMs,
+                      int escDelayMs) {
   KeyEvent event{KeyEventKind::Key, {}};
   if (decoder.Next(adapter, false, event.key)) return event;
   if (!decoder.Waiting()) {
@@ -333,7 +346,7 @@ KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, 
   // The bytes end in what may go on (an ESC, a sequence the read cut): the
   // terminal sends the rest of a key at once, if there is a rest.
   while (decoder.Waiting()) {
-    const Got got = WaitAndRead(fd, decoder, kEscDelayMs);
+    const Got got = WaitAndRead(fd, decoder, escDelayMs);
     if (got == Got::Hangup) return {KeyEventKind::Hangup, {}};
     if (got == Got::Interrupted) return {};
     if (got == Got::Nothing) return decoder.Next(adapter, true, event.key) ? event : KeyEvent{};

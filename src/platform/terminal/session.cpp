@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 // term.h names every capability as a macro; these two are our words too.
@@ -107,6 +108,7 @@ ProbeResult ProbeTerminal(int fd, const char* type, Session& session) {
   session.capabilities = CurrentTerminalCapabilities();
   session.palette = ChoosePalette(session.capabilities.colours, session.capabilities.pairs);
   session.keys = ResolveKeyMap(termname());
+  session.escDelayMs = EscDelayMs(std::getenv("ESCDELAY"));
   del_curterm(cur_term);
   return ProbeResult::Ok;
 }

@@ -37,6 +37,7 @@ struct Session {
   Palette palette = Palette::Mono;
   TerminalCapabilities capabilities;
   KeyMap keys;
+  int escDelayMs = kDefaultEscDelayMs;  // ESCDELAY, or the default
   bool taken = false;
   termios shellModes{};  // the modes it had before it was taken
 };

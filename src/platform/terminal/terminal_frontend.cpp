@@ -80,7 +80,8 @@ void TerminalFrontend::RepaintIfResized() {
 }
 
 bool TerminalFrontend::ReadOne(emu::KeyStroke& key, int waitMs) {
-  const KeyEvent event = ReadKeyEvent(session_.fd, *decoder_, machine_->adapter, waitMs);
+  const KeyEvent event =
+      ReadKeyEvent(session_.fd, *decoder_, machine_->adapter, waitMs, session_.escDelayMs);
   if (event.kind == KeyEventKind::Hangup) EndBySignal(SIGHUP);
   ResumeIfContinued();
   RepaintIfResized();
