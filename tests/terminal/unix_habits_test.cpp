@@ -527,6 +527,39 @@ TEST(DocviewInTmux, EscEndsAPrintoutWhoseByteWaitsOnTheDevice) {
   close(reader);
 }
 
+// A printer that takes not even the first byte: the printing message is on
+// the screen while the byte waits (not the dialog, until the device's 20 s
+// time-out), and the keys typed meanwhile all act, in order.
+TEST(DocviewInTmux, APrinterStuckFromTheFirstByteShowsThePrintingMessage) {
+  const std::string device = TestPrinter(3);
+  ASSERT_EQ(mkfifo(device.c_str(), 0600), 0);
+  const int reader = open(device.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int filler = open(device.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, 'x');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  const ShellRun run;
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "Wiersz " + std::to_string(i) + "\r\n";
+  run.Start(DOCVIEW_PRINTER_TEST_PATH, {"/lpt4", run.folder().Write("druk.txt", text)});
+  ASSERT_TRUE(run.tmux().WaitForRow(kStatusRow, StatusLine(" 23", "druk.txt")));
+  run.tmux().Keys({"F5"});
+  ASSERT_TRUE(run.tmux().WaitForText("Proszę wybrać standard"));
+  run.tmux().Keys({"1"});
+  EXPECT_TRUE(run.tmux().WaitFor([](const std::vector<std::string>& rows) {
+    return rows.size() > kStatusRow && rows[kStatusRow].rfind("Drukuję...", 0) == 0;
+  })) << run.tmux().Screen();
+  run.tmux().Keys({"Escape", "End"});
+  EXPECT_TRUE(run.tmux().WaitForRow(kStatusRow, StatusLine("100", "druk.txt")))
+      << "Esc ended the printout, then End acted: " << run.tmux().Screen();
+  run.tmux().Keys({"Escape"});
+  EXPECT_TRUE(run.WaitForExit(0));
+  close(filler);
+  close(reader);
+}
+
 // More lines than the index holds: a popup says so once the first page is
 // drawn, and standard error says it again once the terminal is back.
 TEST(DocviewInTmux, ADocumentCutAtTheLineLimitSaysSo) {
