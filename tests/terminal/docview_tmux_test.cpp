@@ -127,6 +127,23 @@ TEST(DocviewInTmux, MovementKeysMoveTheViewUnderEveryTerminalType) {
   }
 }
 
+// PuTTY's entries give F1-F4's sequences (ESC O P..S) to keypad keys
+// docview has no use for: F1 and F4 still act.
+TEST(DocviewInTmux, FunctionKeysActUnderPuttysTerminalTypes) {
+  for (const char* type : {"putty", "putty-256color", "putty-sco"}) {
+    SCOPED_TRACE(type);
+    const ShellRun run(type);
+    run.Start(DOCVIEW_PATH, {run.folder().Write("a.txt", Document(HundredLines()))});
+    ASSERT_TRUE(Started(run, StatusLine(" 23", "LAT→LAT", "a.txt")));
+    run.tmux().Keys({"F4"});
+    EXPECT_TRUE(run.tmux().WaitForText("│LAT→MAZ│")) << run.tmux().Screen();
+    run.tmux().Keys({"F1"});
+    EXPECT_TRUE(run.tmux().WaitForText("Dowolny klawisz usuwa to okno.")) << run.tmux().Screen();
+    run.tmux().Keys({"Escape", "Escape"});
+    EXPECT_TRUE(run.WaitForExit(0));
+  }
+}
+
 TEST(DocviewInTmux, F4AndShiftF4ChangeTheStandardsInTheStatusLine) {
   const ShellRun run("screen");
   const std::vector<std::string> lines = HundredLines();

@@ -157,6 +157,12 @@ constexpr KeyCase kKeyCases[] = {
     {"rxvt-unicode-256color", "\x1b[7~\x1b[8~\x1b[11~\x1b[3^", "00:47 00:4F 00:3B 00:93"},
     {"rxvt-unicode-256color", "\x1b[3$a\x1bOb", "61:00"},  // Shift-Del ends at its $
     {"ansi", "\x1b[H\x1b[L\x1b[A\x1b[1~", "00:47 00:52 00:48 00:47"},
+    // PuTTY sends F1-F4 as ESC O P..S, which its entries give the keypad's
+    // NumLock, /, * and -: the function keys win.
+    {"putty", "\x1bOP\x1bOQ\x1bOR\x1bOS", "00:3B 00:3C 00:3D 00:3E"},
+    {"putty", "\x1b[11~\x1b[14~\x1bOlq", "00:3B 00:3E 71:00"},  // its own F1, F4; keypad +
+    {"putty-256color", "\x1bOP\x1bOS", "00:3B 00:3E"},
+    {"putty-sco", "\x1bOP\x1bOS\x1b[M\x1b[P", "00:3B 00:3E 00:3B 00:3E"},
 };
 // clang-format on
 
