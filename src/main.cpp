@@ -46,8 +46,10 @@ constexpr uint16_t kCharHeight = 16;
 #endif
 constexpr const char* kPrinterDevices = DOCVIEW_PRINTER_DEVICES;
 
+// A reason the document cannot be shown: on standard error, like every
+// other (standard output keeps the program's own messages).
 int Report(const std::string& message, int status) {
-  const bool written = std::puts(message.c_str()) >= 0 && std::fflush(stdout) == 0;
+  const bool written = std::fprintf(stderr, "%s\n", message.c_str()) >= 0;
   return written ? status : kExitNoTerminal;
 }
 
@@ -120,6 +122,16 @@ Run RunOnTerminal(const std::vector<const char*>& argv, terminal::Session& sessi
   return run;
 }
 
+// Standard input given as `-` that is closed or a terminal is said to be
+// so; any other file that would not open, with the C library's reason.
+std::string OpenFailureReason(const emu::OpenFailure& failure,
+                              const terminal::ProgramArguments& program) {
+  if (failure.path == terminal::kStandardInputPath && program.standardInputProblem != nullptr) {
+    return program.standardInputProblem;
+  }
+  return std::strerror(failure.errorNumber);
+}
+
 int AnswerGnuRequest(terminal::GnuRequest request) {
   char version[80] = "Wersja: ";
   docview::CompleteVersionText(version);
@@ -171,7 +183,7 @@ int main(int argc, char** argv) {
   }
   if (run.outcome.status == docview::kExitCannotOpen) {
     ReportError(terminal::NameForMessages(run.openFailure.path, program),
-                std::strerror(run.openFailure.errorNumber));
+                OpenFailureReason(run.openFailure, program));
   }
   if (docview::settings.documentCut != 0) {
     ReportError(terminal::NameForMessages(run.opened, program), kDocumentCut);

@@ -399,10 +399,12 @@ TEST(DocviewInTmux, MessagesAndExitStatusesReachTheShell) {
 TEST(DocviewWithoutTerminal, SaysSoAndFails) {
   const terminal_testing::TempFolder folder;
   std::string output;
-  const int status =
-      RunProgram({"setsid", "-w", DOCVIEW_PATH, folder.Write("a.txt", "tekst\r\n")}, &output);
+  std::string errors;
+  const int status = RunProgram({"setsid", "-w", DOCVIEW_PATH, folder.Write("a.txt", "tekst\r\n")},
+                                &output, &errors);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(output, "Brak terminala: docview pokazuje dokument tylko w terminalu.\n");
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(errors, "Brak terminala: docview pokazuje dokument tylko w terminalu.\n");
 }
 
 }  // namespace

@@ -78,8 +78,12 @@ TEST(DocviewWithoutTerminal, RunsThatNeverDrawNeedNone) {
       {"no document", {}, 0, "", true, ""},
       {"--help anywhere", {"DOC", "--help"}, 0, "", false, ""},
       {"--version", {"--version", "/v"}, 0, version, false, ""},
-      {"a document to show", {"DOC"}, 1, noTerminal, false, ""},
-      {"a file named --help", {"./--help"}, 1, noTerminal, false, ""},
+      {"a document to show", {"DOC"}, 1, "", false, noTerminal},
+      {"a file named --help", {"./--help"}, 1, "", false, noTerminal},
+      // After --, every argument is a file name.
+      {"-- --help", {"--", "--help"}, 1, "", false, noTerminal},
+      {"-- /v", {"--", "/v"}, 254, "", false, "docview: /v: No such file or directory\n"},
+      {"/v --", {"/v", "--"}, 0, "", true, ""},
   };
   folder.Write("--help", "plik\r\n");
   for (const char* termVariable : {"TERM=xterm-256color", "TERM="}) {
@@ -103,7 +107,7 @@ TEST(DocviewWithoutTerminal, RunsThatNeverDrawNeedNone) {
         const sim::SimResult emulated = Emulated(arguments);
         EXPECT_EQ(output, emulated.standardOutput);
         EXPECT_EQ(c.status, emulated.exitStatus.value_or(-1));
-      } else if (c.arguments.size() == 2 && c.arguments[1] == "--help") {
+      } else if (c.arguments.size() == 2 && c.arguments[0] == "DOC" && c.arguments[1] == "--help") {
         EXPECT_EQ(output, Emulated({"/v"}).standardOutput);
       } else {
         EXPECT_EQ(output, c.output);
@@ -145,6 +149,26 @@ TEST(DocviewInTmux, TerminalTypesItCannotDrawOn) {
   run.Start("env", {"TERM=nieznany", DOCVIEW_PATH, "/v"});
   ASSERT_TRUE(run.WaitForExit(0)) << run.tmux().Screen();
   EXPECT_TRUE(run.tmux().WaitForLine("Wersja: 1.72.0 Nov 26 1996"));
+}
+
+// `-` for a standard input that is closed or is the terminal itself says
+// which, not the reason the C library would give for the file it stands for.
+TEST(DocviewInTmux, AStandardInputThatCannotBeTheDocumentIsNamed) {
+  const ShellRun run;
+  ASSERT_TRUE(run.tmux().started());
+  struct Case {
+    const char* redirection;
+    const char* line;
+  };
+  for (const Case& c : {Case{"<&-", "docview: -: standardowe wejscie jest zamkniete"},
+                        Case{"</dev/tty", "docview: -: standardowe wejscie jest terminalem"}}) {
+    SCOPED_TRACE(c.redirection);
+    run.Clear();
+    run.tmux().Command("LC_ALL=C " + std::string(DOCVIEW_PATH) + " - " + c.redirection +
+                       "; echo status=$?");
+    EXPECT_TRUE(run.WaitForExit(254)) << run.tmux().Screen();
+    EXPECT_TRUE(run.tmux().WaitForLine(c.line)) << run.tmux().Screen();
+  }
 }
 
 // The rows of the first page of "Wiersz 001" ... in a document for the pty.
