@@ -37,6 +37,7 @@ constexpr const char* kNoCursorMotion = "Terminal nie umie ustawiac kursora: ";
 constexpr const char* kNoTermVariable = "(brak zmiennej TERM)";
 constexpr const char* kCannotTake = "Nie mozna przejac terminala.";
 constexpr const char* kDocumentCut = "dokument ma wiecej niz 12000 linii, pokazano pierwsze 12000";
+constexpr const char* kDocumentCutBySize = "dokument ma wiecej niz 4 GiB, pokazano pierwsze 4 GiB";
 constexpr uint16_t kCharHeight = 16;
 // Where LPT1 to LPT9 are found. The tests build a copy of docview whose
 // printers are files and pipes in a folder of theirs; docview itself always
@@ -186,7 +187,9 @@ int main(int argc, char** argv) {
                 OpenFailureReason(run.openFailure, program));
   }
   if (docview::settings.documentCut != 0) {
-    ReportError(terminal::NameForMessages(run.opened, program), kDocumentCut);
+    const bool bySize = docview::settings.documentCut == docview::kCutAtSizeLimit;
+    ReportError(terminal::NameForMessages(run.opened, program),
+                bySize ? kDocumentCutBySize : kDocumentCut);
   }
   return released ? run.outcome.status : kExitNoTerminal;
 }

@@ -584,23 +584,41 @@ TEST(DocviewInTmux, APrinterStuckFromTheFirstByteShowsThePrintingMessage) {
   close(reader);
 }
 
-// More lines than the index holds: a popup says so once the first page is
-// drawn, and standard error says it again once the terminal is back.
-TEST(DocviewInTmux, ADocumentCutAtTheLineLimitSaysSo) {
-  const ShellRun run;
-  run.folder().Write("dlugi.txt", testing_support::Lines(12500, testing_support::LastLine::Open));
-  run.tmux().Command("cd " + run.folder().path());
-  run.Start(DOCVIEW_PATH, {"dlugi.txt"});
-  ASSERT_TRUE(
-      run.tmux().WaitForText("│ Dokument ma więcej niż 12000 linii; widać tylko pierwsze 12000. │"))
-      << run.tmux().Screen();
-  run.tmux().Keys({"End"});  // closes it and acts
-  ASSERT_TRUE(run.tmux().WaitForRow(23, "line 11999")) << run.tmux().Screen();
-  run.tmux().Keys({"Escape"});
-  ASSERT_TRUE(run.WaitForExit(0));
-  EXPECT_TRUE(run.tmux().WaitForLine(
-      "docview: dlugi.txt: dokument ma wiecej niz 12000 linii, pokazano pierwsze 12000"))
-      << run.tmux().Screen();
+// More lines than the index holds, or a document past 4 GiB (a sparse
+// file): a popup says so once the first page is drawn, and standard error
+// says it again once the terminal is back.
+TEST(DocviewInTmux, ADocumentCutAtTheLineOrSizeLimitSaysSo) {
+  struct Case {
+    const char* notice;
+    const char* lastRow;  // row 23 after End
+    const char* line;     // on standard error
+  };
+  const Case cases[] = {
+      {"│ Dokument ma więcej niż 12000 linii; widać tylko pierwsze 12000. │", "line 11999",
+       "docview: dlugi.txt: dokument ma wiecej niz 12000 linii, pokazano pierwsze 12000"},
+      {"│ Dokument ma więcej niż 4 GiB; widać tylko jego pierwsze 4 GiB.  │", "",
+       "docview: dlugi.txt: dokument ma wiecej niz 4 GiB, pokazano pierwsze 4 GiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ShellRun run;
+    const std::string path = run.folder().path() + "/dlugi.txt";
+    if (c.lastRow[0] != '\0') {
+      run.folder().Write("dlugi.txt",
+                         testing_support::Lines(12500, testing_support::LastLine::Open));
+    } else {
+      run.folder().Write("dlugi.txt", "pierwszy\r\n");
+      ASSERT_EQ(truncate(path.c_str(), (off_t{1} << 32) + 100), 0);
+    }
+    run.tmux().Command("cd " + run.folder().path());
+    run.Start(DOCVIEW_PATH, {"dlugi.txt"});
+    ASSERT_TRUE(run.tmux().WaitForText(c.notice, 30000)) << run.tmux().Screen();
+    run.tmux().Keys({"End"});  // closes it and acts
+    ASSERT_TRUE(run.tmux().WaitForRow(23, c.lastRow)) << run.tmux().Screen();
+    run.tmux().Keys({"Escape"});
+    ASSERT_TRUE(run.WaitForExit(0));
+    EXPECT_TRUE(run.tmux().WaitForLine(c.line)) << run.tmux().Screen();
+  }
 }
 
 }  // namespace
