@@ -81,47 +81,76 @@ uint64_t Big(const uint8_t* at, size_t size) {
   return value;
 }
 
+// The parts of an ELF header that find its sections.
+struct ElfLayout {
+  std::FILE* file = nullptr;
+  bool is64 = false;
+  bool big = false;
+  uint64_t tableAt = 0;  // the section headers
+  uint64_t entryBytes = 0;
+  uint64_t count = 0;
+  uint64_t namesIndex = 0;  // the section of section names
+
+  uint64_t Field(const uint8_t* at, size_t size) const {
+    return big ? Big(at, size) : Little(at, size);
+  }
+};
+
+ElfLayout LayoutOf(std::FILE* file, const uint8_t* header) {
+  ElfLayout elf;
+  elf.file = file;
+  elf.is64 = header[4] == 2;
+  elf.big = header[5] == 2;
+  elf.tableAt = elf.Field(header + (elf.is64 ? 0x28 : 0x20), elf.is64 ? 8 : 4);
+  elf.entryBytes = elf.Field(header + (elf.is64 ? 0x3A : 0x2E), 2);
+  elf.count = elf.Field(header + (elf.is64 ? 0x3C : 0x30), 2);
+  elf.namesIndex = elf.Field(header + (elf.is64 ? 0x3E : 0x32), 2);
+  return elf;
+}
+
+struct ElfSection {
+  uint32_t name = 0;  // in the section of names
+  uint64_t at = 0;
+  uint64_t size = 0;
+};
+
+bool ReadSection(const ElfLayout& elf, uint64_t index, ElfSection& section) {
+  std::array<uint8_t, 0x40> entry{};
+  if (!ReadAt(elf.file, elf.tableAt + index * elf.entryBytes, entry.data(),
+              elf.is64 ? 0x40 : 0x28)) {
+    return false;
+  }
+  section.name = static_cast<uint32_t>(elf.Field(entry.data(), 4));
+  section.at = elf.Field(entry.data() + (elf.is64 ? 0x18 : 0x10), elf.is64 ? 8 : 4);
+  section.size = elf.Field(entry.data() + (elf.is64 ? 0x20 : 0x14), elf.is64 ? 8 : 4);
+  return true;
+}
+
+// `count` bytes at `at` are `expected`.
+bool HoldsAt(std::FILE* file, uint64_t at, const char* expected, size_t count) {
+  std::vector<char> bytes(count);
+  return ReadAt(file, at, bytes.data(), count) && std::memcmp(bytes.data(), expected, count) == 0;
+}
+
 // An ELF image with the viewer's section holding the mark.
 bool ElfCarriesMark(std::FILE* file, const uint8_t* header) {
-  const bool is64 = header[4] == 2;
-  const bool big = header[5] == 2;
-  const auto field = [&](const uint8_t* at, size_t size) {
-    return big ? Big(at, size) : Little(at, size);
-  };
-  const uint64_t tableAt = field(header + (is64 ? 0x28 : 0x20), is64 ? 8 : 4);
-  const uint64_t entryBytes = field(header + (is64 ? 0x3A : 0x2E), 2);
-  const uint64_t count = field(header + (is64 ? 0x3C : 0x30), 2);
-  const uint64_t namesIndex = field(header + (is64 ? 0x3E : 0x32), 2);
-  if (entryBytes < (is64 ? 0x40u : 0x28u) || namesIndex >= count || count > 4096) return false;
-  const auto section = [&](uint64_t index, uint64_t& at, uint64_t& size, uint32_t& name) {
-    std::array<uint8_t, 0x40> entry{};
-    if (!ReadAt(file, tableAt + index * entryBytes, entry.data(), is64 ? 0x40 : 0x28)) {
-      return false;
-    }
-    name = static_cast<uint32_t>(field(entry.data(), 4));
-    at = field(entry.data() + (is64 ? 0x18 : 0x10), is64 ? 8 : 4);
-    size = field(entry.data() + (is64 ? 0x20 : 0x14), is64 ? 8 : 4);
-    return true;
-  };
-  uint64_t namesAt = 0;
-  uint64_t namesSize = 0;
-  uint32_t ignored = 0;
-  if (!section(namesIndex, namesAt, namesSize, ignored)) return false;
+  const ElfLayout elf = LayoutOf(file, header);
+  if (elf.entryBytes < (elf.is64 ? 0x40u : 0x28u) || elf.namesIndex >= elf.count ||
+      elf.count > 4096) {
+    return false;
+  }
+  ElfSection names;
+  if (!ReadSection(elf, elf.namesIndex, names)) return false;
   const size_t wantedName = std::strlen(viewer_mark::kSection) + 1;
   const size_t markBytes = std::strlen(viewer_mark::kMark) + 1;
-  for (uint64_t index = 0; index < count; ++index) {
-    uint64_t at = 0;
-    uint64_t size = 0;
-    uint32_t name = 0;
-    if (!section(index, at, size, name) || name + wantedName > namesSize) continue;
-    std::vector<char> bytes(wantedName);
-    if (!ReadAt(file, namesAt + name, bytes.data(), wantedName) ||
-        std::memcmp(bytes.data(), viewer_mark::kSection, wantedName) != 0 || size != markBytes) {
+  for (uint64_t index = 0; index < elf.count; ++index) {
+    ElfSection section;
+    if (!ReadSection(elf, index, section) || section.name + wantedName > names.size ||
+        section.size != markBytes ||
+        !HoldsAt(file, names.at + section.name, viewer_mark::kSection, wantedName)) {
       continue;
     }
-    bytes.resize(markBytes);
-    return ReadAt(file, at, bytes.data(), markBytes) &&
-           std::memcmp(bytes.data(), viewer_mark::kMark, markBytes) == 0;
+    return HoldsAt(file, section.at, viewer_mark::kMark, markBytes);
   }
   return false;
 }
