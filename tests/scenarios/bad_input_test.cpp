@@ -39,7 +39,7 @@ std::string ThePath(const TempFile& file) {
 // A sparse file of two lines, then zero bytes past the 4 GiB mark, then a
 // line there that 32-bit offsets cannot reach.
 std::string PastFourGibibytes(const TempFile& file) {
-  const std::string path = file.directory() + "/big.txt";
+  std::string path = file.directory() + "/big.txt";
   testing_support::WriteFile(path, "first\r\nsecond\r\n");
   if (truncate(path.c_str(), (off_t{1} << 32) + 100) != 0) return path;
   std::FILE* end = std::fopen(path.c_str(), "ab");
@@ -104,8 +104,9 @@ TEST(BadInput, Catalogue) {
     if (c.shown.empty()) continue;
     bool found = false;
     for (const sim::Screen& snap : result.screens) {
-      for (uint16_t row = 0; row < 25; ++row)
+      for (uint16_t row = 0; row < 25; ++row) {
         found = found || Row(snap, row).find(c.shown) != std::string::npos;
+      }
     }
     EXPECT_TRUE(found) << c.name << ": " << c.shown;
   }

@@ -421,8 +421,8 @@ TEST(DocviewInTmux, JobControlThenManyKeysLeaveTheShellItsTerminal) {
     const std::string pidFile = folder.path() + "/pid";
     tmux.Command("stty -g > " + modes + "; clear");
     // set -b: bash reports the stop as it happens.
-    std::string command =
-        "set -b; " + std::string(DOCVIEW_PATH) + " " + doc + " & echo $! > " + pidFile;
+    std::string command = "set -b; ";
+    command.append(DOCVIEW_PATH).append(" ").append(doc).append(" & echo $! > ").append(pidFile);
     if (!c.background) command += "; fg";
     tmux.Command(command);
     if (c.background) {
@@ -515,6 +515,17 @@ TEST(DocviewInTmux, ASignalWhileTheDocumentIsReadEndsItAtOnce) {
   }
 }
 
+// F5 and the first printer standard, then the printing message on the
+// status row.
+bool PrintAndSeeTheMessage(const ShellRun& run) {
+  run.tmux().Keys({"F5"});
+  if (!run.tmux().WaitForText("Proszę wybrać standard")) return false;
+  run.tmux().Keys({"1"});
+  return run.tmux().WaitFor([](const std::vector<std::string>& rows) {
+    return rows.size() > kStatusRow && rows[kStatusRow].rfind("Drukuję...", 0) == 0;
+  });
+}
+
 // A printer that takes nothing more: the byte waits on the device, and Esc
 // ends the printout then and there, without a form feed.
 TEST(DocviewInTmux, EscEndsAPrintoutWhoseByteWaitsOnTheDevice) {
@@ -527,12 +538,7 @@ TEST(DocviewInTmux, EscEndsAPrintoutWhoseByteWaitsOnTheDevice) {
   const ShellRun run;
   run.Start(DOCVIEW_PRINTER_TEST_PATH, {"/lpt3", run.folder().Write("druk.txt", Latin2(big))});
   ASSERT_TRUE(run.tmux().WaitForRow(kStatusRow, StatusLine("  0", "druk.txt")));
-  run.tmux().Keys({"F5"});
-  ASSERT_TRUE(run.tmux().WaitForText("Proszę wybrać standard"));
-  run.tmux().Keys({"1"});
-  ASSERT_TRUE(run.tmux().WaitFor([](const std::vector<std::string>& rows) {
-    return rows.size() > kStatusRow && rows[kStatusRow].rfind("Drukuję...", 0) == 0;
-  }));
+  ASSERT_TRUE(PrintAndSeeTheMessage(run));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the pipe is full by now
   const auto pressed = std::chrono::steady_clock::now();
   run.tmux().Keys({"Escape"});
@@ -569,12 +575,7 @@ TEST(DocviewInTmux, APrinterStuckFromTheFirstByteShowsThePrintingMessage) {
   for (int i = 0; i < 100; ++i) text += "Wiersz " + std::to_string(i) + "\r\n";
   run.Start(DOCVIEW_PRINTER_TEST_PATH, {"/lpt4", run.folder().Write("druk.txt", text)});
   ASSERT_TRUE(run.tmux().WaitForRow(kStatusRow, StatusLine(" 23", "druk.txt")));
-  run.tmux().Keys({"F5"});
-  ASSERT_TRUE(run.tmux().WaitForText("Proszę wybrać standard"));
-  run.tmux().Keys({"1"});
-  EXPECT_TRUE(run.tmux().WaitFor([](const std::vector<std::string>& rows) {
-    return rows.size() > kStatusRow && rows[kStatusRow].rfind("Drukuję...", 0) == 0;
-  })) << run.tmux().Screen();
+  EXPECT_TRUE(PrintAndSeeTheMessage(run)) << run.tmux().Screen();
   run.tmux().Keys({"Escape", "End"});
   EXPECT_TRUE(run.tmux().WaitForRow(kStatusRow, StatusLine("100", "druk.txt")))
       << "Esc ended the printout, then End acted: " << run.tmux().Screen();
