@@ -97,6 +97,15 @@ const char CutNoticeText[] =
     // └─────────────────────────────────────────────────────────────────┘
     "\xC0\x1D\xC4\x41\xD9\n";
 
+const char SizeCutNoticeText[] =
+    // ┌─────────────────────────────────────────────────────────────────┐
+    "\xDA\x1D\xC4\x41\xBF\n"
+    // │ Dokument ma więcej niż 4 GiB; widać tylko jego pierwsze 4 GiB.  │
+    "\xB3 Dokument ma wi\xA9"
+    "cej ni\xBE 4 GiB; wida\x86 tylko jego pierwsze 4 GiB.  \xB3\n"
+    // └─────────────────────────────────────────────────────────────────┘
+    "\xC0\x1D\xC4\x41\xD9\n";
+
 int16_t PopupTopRow(PopupShape shape) {
   return static_cast<int16_t>((settings.textRows - shape.rows) / 2);
 }
