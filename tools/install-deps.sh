@@ -15,6 +15,8 @@ packages=(
   # corpus, with the message catalogues of libc-l10n, make and xz-utils
   # among others)
   libgtest-dev libgmock-dev tmux
+  # the terminal types beyond ncurses-base's that the tests run under (PuTTY's)
+  ncurses-term
   libbenchmark-dev less
   konwert manpages-pl manpages-pl-dev groff-base gettext libc-l10n make xz-utils
   # the checks: tools/lint.sh (clang-tidy, clang-format, cppcheck; git lists
