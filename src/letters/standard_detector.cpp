@@ -244,7 +244,7 @@ WordCase WordCaseAt(const uint8_t* sample, uint32_t length, uint32_t i) {
 // A sample is judged up to its kJudgedHighBytes-th byte 80h-FFh: that many
 // tell the standards apart as well as any more would, and a text dense with
 // Polish letters costs little more than a sparse one.
-constexpr uint16_t kJudgedHighBytes = 16384;
+constexpr uint16_t kJudgedHighBytes = 8192;
 constexpr uint16_t kSides = kNeighbourCount + 1;  // and Unknown
 struct SampleCounts {
   uint16_t before[128][kSides];
