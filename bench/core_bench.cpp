@@ -200,7 +200,8 @@ constexpr const char* kUtf8Letters[docview::kPolishLetterCount] = {
 std::string InUtf8(const std::string& latin2) {
   std::string text;
   for (const char byte : latin2) {
-    const char* letter = byte < 0 ? std::strchr(docview::LetterTables[docview::LAT], byte) : nullptr;
+    const bool high = static_cast<unsigned char>(byte) >= 0x80;
+    const char* letter = high ? std::strchr(docview::LetterTables[docview::LAT], byte) : nullptr;
     if (letter != nullptr) {
       text += kUtf8Letters[letter - docview::LetterTables[docview::LAT]];
     } else {
