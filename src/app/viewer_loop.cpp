@@ -37,9 +37,8 @@ void ScrollOneLine(Viewer& viewer, Action action) {
   const uint16_t top = NextTopLine(action, viewer.topLine, viewer.lineCount, settings.textRows);
   if (top == viewer.topLine) return;
   const bool down = action == Action::LineDown;
-  BiosScrollWindow(down ? pc::video::kScrollUp : pc::video::kScrollDown, 1,
-                   static_cast<uint8_t>(settings.textAttr), settings.textRows,
-                   settings.screenColumns);
+  BiosScrollWindow(down ? pc::video::kScrollUp : pc::video::kScrollDown, 1, settings.textAttr,
+                   settings.textRows, settings.screenColumns);
   viewer.topLine = top;
   const uint16_t line = down ? static_cast<uint16_t>(top + settings.textRows - 1) : top;
   ReadPage(viewer.page, 1, viewer.index, static_cast<int16_t>(line), viewer.file);
@@ -91,9 +90,9 @@ int16_t ViewerLoop(std::FILE* file, pc::FarBlock* index, uint16_t lineCount,
   auto* page = static_cast<char*>(pc::AllocateZeroed(pageBytes));
   if (page == nullptr) return -1;
   Viewer viewer{file, index, lineCount, displayName, page, 0, false};
-  if (state.firstDrawDone == 0) {
+  if (!state.firstDrawDone) {
     FullRedraw(viewer);
-    state.firstDrawDone = 1;
+    state.firstDrawDone = true;
     // A document cut at the line limit is never shown without a word.
     if (settings.documentCut != 0) {
       CutNoticeCommand(page);
