@@ -228,8 +228,7 @@ void DetectStandard(benchmark::State& state, DetectionText kind) {
     benchmark::DoNotOptimize(
         docview::DetectLetterStandard(bytes, static_cast<uint32_t>(sample.size())));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(sample.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sample.size()));
 }
 
 }  // namespace
