@@ -185,8 +185,9 @@ def read_results(path):
             run["critical_error_answer"] = data[at]
             at += 1
         elif tag == "T":
-            run["ticks"].append(struct.unpack_from("<I", data, at)[0])
-            at += 4
+            ticks, into = struct.unpack_from("<IH", data, at)
+            run["ticks"].append(ticks + into / 65536)
+            at += 6
         elif tag == "E":
             run["complete"] = True
         else:

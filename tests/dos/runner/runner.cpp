@@ -161,6 +161,7 @@ bool RunScenario(const char* name) {
 void DosMain() {
   const char* failed = "DOSRUN: scenario failed to run\r\n";
   runner::FindInDosFlag();
+  runner::StartFineClock();
   // The command tail: names separated by blanks.
   char tail[128];
   const uint8_t length = dos::FarPeekByte(dos::dos_psp_segment, 0x80);
@@ -182,5 +183,6 @@ void DosMain() {
       status = 1;
     }
   }
+  runner::StopFineClock();
   dos::Exit(status);
 }
