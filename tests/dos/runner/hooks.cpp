@@ -15,7 +15,7 @@ extern uint8_t runner_old_vectors[];
 void runner_int15();
 void runner_int16();
 void runner_int17();
-bool runner_exec(uint16_t path, uint16_t parameters);
+[[gnu::regparm(0)]] bool runner_exec(uint16_t path, uint16_t parameters);
 }
 
 // One stub a vector. A call that comes while the runner is inside a hook

@@ -32,4 +32,4 @@ bool Execute(const char* path, const uint8_t* commandTail);
 }  // namespace runner
 
 // Defined by the runner: the service a hook was called for.
-extern "C" bool RunnerInterrupt(uint32_t vector, runner::Frame* frame);
+extern "C" [[gnu::regparm(0)]] bool RunnerInterrupt(uint32_t vector, runner::Frame* frame);
