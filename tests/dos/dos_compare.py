@@ -329,6 +329,23 @@ def prepare(build, work, case):
     return program
 
 
+def load_bytes(exe):
+    """What DOS takes to load an .EXE of this build: its image, the memory
+    after it that the header asks for, and the PSP."""
+    data = open(exe, "rb").read()
+    return len(data) - 32 + struct.unpack_from("<H", data, 0x0A)[0] * 16 + 256
+
+
+def memory_beyond_index(build, case):
+    """Paragraphs that leave DOCVIEW.EXE `memory_beyond_index` bytes beyond
+    its load and the line index of its document (the first file of
+    "args"): 4 bytes a line, at most 12,000 lines, and the end."""
+    document = case["files"][case["args"][-1]]
+    lines = min(document.count(b"\n") + 1, 12000)
+    needed = load_bytes(os.path.join(build, "DOCVIEW.EXE")) + 4 * (lines + 1)
+    return (needed + case["memory_beyond_index"] + 15) // 16
+
+
 def run_case(build, case, keep):
     work = tempfile.mkdtemp(prefix="docview-dos-")
     try:
@@ -340,6 +357,8 @@ def run_case(build, case, keep):
         if case.get("break_test"):
             flags |= FLAG_BREAK_TEST
         program = prepare(build, work, case)
+        if "memory_beyond_index" in case:
+            case = dict(case, memory_paragraphs=memory_beyond_index(build, case))
         with open(os.path.join(work, "S.SCR"), "wb") as out:
             out.write(script_bytes(case, program, flags))
         run_dosbox(work, machine, ["S"])

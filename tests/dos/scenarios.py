@@ -90,6 +90,18 @@ SCENARIOS = [
      "break_test": True, "keys": "snap PgDn snap Esc"},
     {"name": "keys_run_out", "args": ["a.txt"], "files": {"a.txt": SIXTY}, "keys": "snap PgDn"},
 
+    # Little memory: the line index comes before the file's buffer, which
+    # makes do with what is left (16 KiB), or with none (every line a DOS
+    # read; the 450 bytes are DOS's own bookkeeping and less than a buffer).
+    {"name": "memory_for_a_small_buffer", "args": ["big.txt"], "files": {"big.txt": BIG},
+     "memory_beyond_index": 16384,
+     "keys": "snap End snap PgUp snap Up snap Home snap F7 \"poza\" Enter snap Esc"},
+    {"name": "memory_for_no_buffer", "args": ["big.txt"], "files": {"big.txt": BIG},
+     "memory_beyond_index": 450,
+     "keys": "snap PgDn snap End snap Up snap F7 \"ig\" 0x88 \"a\" Enter snap Esc"},
+    {"name": "memory_for_no_buffer_print", "args": ["b.txt"], "files": {"b.txt": latin2(TEXT)},
+     "memory_beyond_index": 450, "keys": "snap F5 \"1\""},
+
     # Moving through the document, and its bounds.
     {"name": "paging", "args": ["a.txt"], "files": {"a.txt": SIXTY},
      "keys": "snap Up snap PgUp snap Down snap Down snap PgDn snap PgDn snap PgDn snap Down "

@@ -67,4 +67,22 @@ inline void FarPokeLong(uint16_t segment, uint16_t offset, uint32_t value) {
       : "memory");
 }
 
+// Copies `count` bytes at segment:offset to `to` in the data segment:
+// double words, then the bytes left.
+inline void FarCopyToNear(void* to, uint16_t segment, uint16_t offset, uint16_t count) {
+  uint32_t words = count >> 2;
+  uint32_t from = offset;
+  void* at = to;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %w[segment], %%ds\n\t"
+      "rep movsl\n\t"
+      "movl %[rest], %%ecx\n\t"
+      "rep movsb\n\t"
+      "popw %%ds"
+      : "+D"(at), "+S"(from), "+c"(words)
+      : [segment] "r"(uint32_t{segment}), [rest] "r"(uint32_t{count & 3u})
+      : "memory");
+}
+
 }  // namespace dos

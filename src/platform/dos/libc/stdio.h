@@ -9,4 +9,9 @@ namespace dos {
 // The DOS handle under an open file.
 uint16_t HandleOf(FILE* file);
 
+// The open files' buffers give their DOS memory back, for a block that
+// needs it more; Retake then gives each a buffer from what is left.
+void ReleaseFileBuffers();
+void RetakeFileBuffers();
+
 }  // namespace dos
