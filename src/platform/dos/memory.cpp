@@ -69,11 +69,7 @@ FarBlock* FarAllocateEntries(uint16_t entries) {
   }
   block->segment = segment;
   block->entries = entries;
-  for (uint16_t i = 0; i < paragraphs; ++i) {
-    for (uint16_t word = 0; word < 16; word = static_cast<uint16_t>(word + 2)) {
-      dos::FarPokeWord(static_cast<uint16_t>(segment + i), word, 0);
-    }
-  }
+  dos::FarZeroParagraphs(segment, paragraphs);
   return block;
 }
 
