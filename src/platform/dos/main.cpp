@@ -80,7 +80,7 @@ void WritePeaks() {}
 
 }  // namespace
 
-void DosMain() {
+[[gnu::used]] void DosMain() {
   FillStack();
   const char** argv = nullptr;
   const int argc = dos::SplitArguments(argv);

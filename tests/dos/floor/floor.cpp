@@ -68,7 +68,7 @@ void PrintDecimal(uint32_t value) {
 
 }  // namespace
 
-void DosMain() {
+[[gnu::used]] void DosMain() {
   // The command tail: one blank, the file name, CR.
   char name[128];
   const uint8_t length = dos::FarPeekByte(dos::dos_psp_segment, 0x80);

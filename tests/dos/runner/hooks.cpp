@@ -4,10 +4,10 @@
 #include "platform/dos/far_memory.h"
 
 extern "C" {
-uint16_t runner_caller_ss;
-uint16_t runner_caller_sp;
+[[gnu::used]] uint16_t runner_caller_ss;
+[[gnu::used]] uint16_t runner_caller_sp;
 // The hooks' own stack: the interrupted program's may be nearly full.
-uint8_t runner_stack[2048];
+[[gnu::used]] uint8_t runner_stack[2048];
 // In the code segment, next to the stubs that need them before DS is theirs.
 extern uint8_t runner_data_segment[];
 extern uint8_t runner_busy[];

@@ -72,10 +72,12 @@ bool Create(const char* path, uint16_t& handle) {
   return true;
 }
 
+// Empties the buffer, into the file when there is one.
 void Flush(Output& out) {
-  if (!out.open || out.used == 0) return;
-  OwnProcess own;
-  dos::Write(out.handle, out.buffer, out.used);
+  if (out.open && out.used > 0) {
+    OwnProcess own;
+    dos::Write(out.handle, out.buffer, out.used);
+  }
   out.used = 0;
 }
 

@@ -158,7 +158,7 @@ bool RunScenario(const char* name) {
 
 }  // namespace runner
 
-void DosMain() {
+[[gnu::used]] void DosMain() {
   const char* failed = "DOSRUN: scenario failed to run\r\n";
   runner::FindInDosFlag();
   runner::StartFineClock();

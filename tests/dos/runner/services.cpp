@@ -255,7 +255,7 @@ void FinishRun(const uint8_t exit[2]) {
 }  // namespace runner
 
 // Defined for hooks.cpp: true sends the call on to the old vector.
-[[gnu::regparm(0)]] bool RunnerInterrupt(uint32_t vector, runner::Frame* frame) {
+[[gnu::used, gnu::regparm(0)]] bool RunnerInterrupt(uint32_t vector, runner::Frame* frame) {
   using namespace runner;
   const auto function = static_cast<uint8_t>(frame->eax >> 8);
   if (InDos()) return true;
