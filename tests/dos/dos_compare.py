@@ -2,7 +2,8 @@
 """Runs docview scenarios in DOSBox (DOCVIEW.EXE under DOSRUN.EXE) and in
 docview-sim, and compares the runs: every snap, every pause and the final
 screen cell for cell (characters, attributes, cursor), the printer's bytes
-and ports, standard output and the exit status.
+and ports, standard output and the exit status; and DOS's standard error
+with the scenario's "stderr" (docview-sim has no reasons to give).
 
   dos_compare.py --build DIR SCENARIO...   (names from scenarios.py; "all")
   dos_compare.py --list
@@ -65,6 +66,7 @@ FLAG_NO_WAIT = 0x02
 FLAG_FIFTY_ROWS = 0x04
 FLAG_BREAK_TEST = 0x08
 FLAG_WIDE = 0x10
+FLAG_DISK_ERROR_TEST = 0x20
 
 # DOSBox machine and the docview-sim adapter that matches it.
 MACHINES = {
@@ -229,7 +231,7 @@ def compare_screen(label, sim, dos, problems):
             label, sim["font"]["height"], dos["height"]))
 
 
-def compare(case, sim, dos, stdout, printed):
+def compare(case, sim, dos, stdout, printed, errors=b""):
     problems = []
     if not dos["complete"]:
         problems.append("DOS results cut short")
@@ -242,6 +244,10 @@ def compare(case, sim, dos, stdout, printed):
     want_stdout = sim["stdout"].encode("latin-1").replace(b"\n", b"\r\n")
     if want_stdout != stdout:
         problems.append("standard output: docview-sim %r, DOS %r" % (want_stdout, stdout))
+    # docview-sim reports no reason; DOS's line is the scenario's own.
+    want_errors = case.get("stderr", "").replace("\n", "\r\n").encode("ascii")
+    if want_errors != errors:
+        problems.append("standard error: wanted %r, DOS %r" % (want_errors, errors))
     if bytes.fromhex(sim["printer"]["sent"]) != printed:
         problems.append("printer: docview-sim %d bytes %s..., DOS %d bytes %s..." % (
             len(sim["printer"]["sent"]) // 2, sim["printer"]["sent"][:64], len(printed),
@@ -249,7 +255,8 @@ def compare(case, sim, dos, stdout, printed):
     if sim["printer"]["ports"] != dos["ports"]:
         problems.append("printer ports: docview-sim %s, DOS %s" % (sim["printer"]["ports"],
                                                                   dos["ports"]))
-    if case.get("break_test") and dos["critical_error_answer"] != 3:
+    if (case.get("break_test") or case.get("disk_error_test")) and \
+            dos["critical_error_answer"] != 3:
         problems.append("int 24h answered %s, not 3 (Fail)" % dos["critical_error_answer"])
     compared = 0
     details = "printer %d bytes, standard output %d bytes, %s" % (
@@ -330,10 +337,11 @@ def prepare(build, work, case):
 
 
 def load_bytes(exe):
-    """What DOS takes to load an .EXE of this build: its image, the memory
-    after it that the header asks for, and the PSP."""
-    data = open(exe, "rb").read()
-    return len(data) - 32 + struct.unpack_from("<H", data, 0x0A)[0] * 16 + 256
+    """What DOSBox takes to load an .EXE of this build: its image (whole
+    pages of the header's count: DOSBox does not take off the last page's
+    unused part), the memory after it that the header asks for, the PSP."""
+    pages, header, extra = struct.unpack_from("<H2xHH", open(exe, "rb").read(12), 4)
+    return pages * 512 - header * 16 + extra * 16 + 256
 
 
 def memory_beyond_index(build, case):
@@ -356,6 +364,8 @@ def run_case(build, case, keep):
             flags |= FLAG_NO_WAIT
         if case.get("break_test"):
             flags |= FLAG_BREAK_TEST
+        if case.get("disk_error_test"):
+            flags |= FLAG_DISK_ERROR_TEST
         program = prepare(build, work, case)
         if "memory_beyond_index" in case:
             case = dict(case, memory_paragraphs=memory_beyond_index(build, case))
@@ -367,8 +377,9 @@ def run_case(build, case, keep):
         dos = read_results(os.path.join(work, "S.RES"))
         stdout = open(os.path.join(work, "S.OUT"), "rb").read()
         printed = open(os.path.join(work, "S.PRN"), "rb").read()
+        errors = open(os.path.join(work, "S.ERR"), "rb").read()
         sim = run_sim(build, work, case, sim_adapter)
-        return compare(case, sim, dos, stdout, printed)
+        return compare(case, sim, dos, stdout, printed, errors)
     finally:
         if keep:
             print("kept", work)

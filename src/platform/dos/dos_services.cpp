@@ -19,13 +19,14 @@ bool CallDos(DosCall& call) {
   return !carry;
 }
 
-bool OpenForReading(const char* path, uint16_t& handle) {
+uint16_t OpenForReading(const char* path, uint16_t& handle) {
   DosCall call;
   call.ax = 0x3D00;  // open, read only, compatibility sharing
   call.dx = Offset(path);
-  if (!CallDos(call)) return false;
+  const bool opened = CallDos(call);
+  if (!opened) return Low16(call.ax);
   handle = Low16(call.ax);
-  return true;
+  return 0;
 }
 
 bool Close(uint16_t handle) {

@@ -26,8 +26,9 @@ struct DosCall {
 };
 bool CallDos(DosCall& call);
 
+// 0, or the error code DOS answered (carry set).
+uint16_t OpenForReading(const char* path, uint16_t& handle);
 // Each returns false when DOS reports an error (carry set).
-bool OpenForReading(const char* path, uint16_t& handle);
 bool Close(uint16_t handle);
 bool Read(uint16_t handle, void* to, uint16_t count, uint16_t& got);
 // The same into segment:0000, a block of DOS memory.

@@ -81,7 +81,8 @@ void PrintDecimal(uint32_t value) {
   name[used] = '\0';
   uint16_t handle = 0;
   uint16_t segment = 0;
-  if (!dos::OpenForReading(name, handle) || !dos::AllocateParagraphs(kBlockBytes / 16, segment)) {
+  if (dos::OpenForReading(name, handle) != 0 ||
+      !dos::AllocateParagraphs(kBlockBytes / 16, segment)) {
     dos::Exit(1);
   }
   uint32_t lineFeeds = 0;

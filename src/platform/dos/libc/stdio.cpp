@@ -36,8 +36,10 @@ constexpr uint16_t kStandardOutput = 1;
 constexpr uint32_t kUnknown = 0xFFFFFFFFu;
 // The document and, while it is being looked at, the program's own file.
 constexpr int kMaxOpenFiles = 2;
+constexpr uint16_t kTooManyOpenFiles = 4;  // DOS's own code for it
 
 FILE files[kMaxOpenFiles];
+uint16_t lastOpenError = 0;
 FILE standardOutput = {kStandardOutput, true, 0, 0, 0, 0, 0, 0, false};
 
 // Bytes of the buffer from the position on; 0 when it is outside.
@@ -150,6 +152,10 @@ uint16_t HandleOf(FILE* file) {
   return file->handle;
 }
 
+uint16_t LastOpenError() {
+  return lastOpenError;
+}
+
 void ReleaseFileBuffers() {
   for (FILE& file : files) {
     if (file.open) GiveBackBuffer(&file);
@@ -177,9 +183,13 @@ FILE* fopen(const char* path, const char* mode) {
       break;
     }
   }
-  if (file == nullptr) return nullptr;
+  if (file == nullptr) {
+    lastOpenError = kTooManyOpenFiles;
+    return nullptr;
+  }
   uint16_t handle = 0;
-  if (!dos::OpenForReading(path, handle)) return nullptr;
+  lastOpenError = dos::OpenForReading(path, handle);
+  if (lastOpenError != 0) return nullptr;
   *file = {handle, true, 0, 0, 0, 0, 0, 0, false};
   TakeBuffer(file);
   return file;
