@@ -258,6 +258,10 @@ def compare(case, sim, dos, stdout, printed, errors=b""):
     if (case.get("break_test") or case.get("disk_error_test")) and \
             dos["critical_error_answer"] != 3:
         problems.append("int 24h answered %s, not 3 (Fail)" % dos["critical_error_answer"])
+    # Where both could be wrong alike: what the first snap must show.
+    if "first_row" in case and not (sim["screens"] and
+                                    sim["screens"][0]["text"][0].startswith(case["first_row"])):
+        problems.append("the first snap does not begin with %r" % case["first_row"])
     compared = 0
     details = "printer %d bytes, standard output %d bytes, %s" % (
         len(printed), len(stdout), "exit %s" % dos["exit"] if dos["ended"] == "exit" else
@@ -309,6 +313,8 @@ def run_sim(build, work, case, sim_adapter):
                "--keys", case.get("keys", "")]
     if case.get("embed") or case.get("built"):
         command += ["--exe", case["program"].lower()]
+    if case.get("copy"):  # the copy that DOS's COPY made
+        command += ["--exe", case["program"]]
     command += ["--", *case.get("args", [])]
     result = subprocess.run(command, cwd=work, capture_output=True, check=True)
     return json.loads(result.stdout.decode("utf-8"))
@@ -371,7 +377,15 @@ def run_case(build, case, keep):
             case = dict(case, memory_paragraphs=memory_beyond_index(build, case))
         with open(os.path.join(work, "S.SCR"), "wb") as out:
             out.write(script_bytes(case, program, flags))
-        run_dosbox(work, machine, ["S"])
+        runs = ["S"]
+        if case.get("copy"):  # a command of DOS's own first, then the program it made
+            program = case["program"]
+            with open(os.path.join(work, "C.SCR"), "wb") as out:
+                out.write(script_bytes({"args": ["/C", case["copy"]]}, "Z:\\COMMAND.COM", 0))
+            with open(os.path.join(work, "S.SCR"), "wb") as out:
+                out.write(script_bytes(case, program, flags))
+            runs = ["C", "S"]
+        run_dosbox(work, machine, runs)
         if not os.path.exists(os.path.join(work, "S.RES")):
             return ["DOSBox wrote no results"], ""
         dos = read_results(os.path.join(work, "S.RES"))

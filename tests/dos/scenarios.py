@@ -4,6 +4,7 @@ Each is one program run: the DOSBox machine, docview's arguments, the key
 script (docview-sim's syntax; non-ASCII keys as 0xHH), the printer's answers
 and the files in the folder it runs in. "embed": the program is a copy of
 DOCVIEW.EXE carrying that document (docview-embed), named "program";
+"copy": the program, "program", is made first by that COPY command in DOS;
 "built": the program is that one of the build (DOCVMAN.EXE).
 """
 
@@ -93,6 +94,11 @@ SCENARIOS = [
      "files": {"b.txt": latin2(TEXT)}, "keys": "snap End snap F5 \"1\""},
     {"name": "embedded_named", "embed": "b.txt", "program": "KOPIA.EXE", "args": ["a.txt"],
      "files": {"b.txt": latin2(TEXT), "a.txt": SIXTY}, "keys": "snap Esc"},
+    # A self-displaying copy made on DOS itself: DOCVIEW.EXE ends at a whole
+    # 512-byte page, so the document COPY appends starts where docview
+    # looks for it.
+    {"name": "copy_b", "copy": "COPY /B DOCVIEW.EXE+B.TXT KOPIA.EXE", "program": "KOPIA.EXE",
+     "files": {"B.TXT": latin2(TEXT)}, "keys": "snap End snap Esc", "first_row": TEXT[:20]},
     {"name": "manual", "built": True, "program": "DOCVMAN.EXE",
      "keys": "snap PgDn snap End snap F7 \"F7\" Enter snap Esc"},
     # Ctrl-Break (int 23h) and a disk error (int 24h) while docview waits
