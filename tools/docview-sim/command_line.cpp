@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "docview-sim/sim.h"
+#include "platform/pc_facts.h"
 
 namespace sim {
 
@@ -86,6 +87,136 @@ bool ParseAnswerList(const std::string& list, std::vector<uint8_t>& answers, std
   return true;
 }
 
+namespace {
+
+// One option that takes a value: what it sets, false with `error` when the
+// value is wrong.
+using ValueSetter = bool (*)(const std::string& value, SimOptions& options, std::string& error);
+
+bool SetNumber(const std::string& value, long low, long high, const char* complaint, long& number,
+               std::string& error) {
+  if (ParseNumber(value, low, high, number)) return true;
+  error = complaint;
+  return false;
+}
+
+bool SetMode(const std::string& value, SimOptions& options, std::string& error) {
+  if (value != "3" && value != "7") {
+    error = "--mode is 3 or 7";
+    return false;
+  }
+  options.adapter.mode = static_cast<uint8_t>(value[0] - '0');
+  return true;
+}
+
+bool SetRows(const std::string& value, SimOptions& options, std::string& error) {
+  long rows = 0;
+  if (!SetNumber(value, 2, pc::kMostTextRows, "--rows is 2 to 256", rows, error)) return false;
+  options.adapter.rows = static_cast<uint16_t>(rows);
+  return true;
+}
+
+bool SetColumns(const std::string& value, SimOptions& options, std::string& error) {
+  long columns = 0;
+  if (!SetNumber(value, 1, pc::kMostTextColumns, "--cols is 1 to 255", columns, error)) {
+    return false;
+  }
+  options.adapter.columns = static_cast<uint16_t>(columns);
+  return true;
+}
+
+bool SetCharHeight(const std::string& value, SimOptions& options, std::string& error) {
+  long height = 0;
+  if (!SetNumber(value, 1, 32, "--char-height is 1 to 32", height, error)) return false;
+  options.adapter.charHeight = static_cast<uint16_t>(height);
+  return true;
+}
+
+bool SetExecutable(const std::string& value, SimOptions& options, std::string& /*error*/) {
+  options.executablePath = value;
+  return true;
+}
+
+bool SetAttribute(const std::string& value, SimOptions& options, std::string& error) {
+  unsigned attribute = 0;
+  if (!ParseHex(value, attribute)) {
+    error = "--attr is two hex digits";
+    return false;
+  }
+  options.attribute = static_cast<uint8_t>(attribute);
+  return true;
+}
+
+bool SetKeys(const std::string& value, SimOptions& options, std::string& /*error*/) {
+  options.keys = value;
+  return true;
+}
+
+bool SetKeyFile(const std::string& value, SimOptions& options, std::string& error) {
+  return ReadKeyFile(value, options.keys, error);
+}
+
+bool SetPrinterStatus(const std::string& value, SimOptions& options, std::string& error) {
+  std::vector<uint8_t> answers;
+  if (!ParseAnswerList(value, answers, error)) return false;
+  options.printerStatus = value;
+  return true;
+}
+
+bool SetPrinterWrite(const std::string& value, SimOptions& options, std::string& error) {
+  std::vector<uint8_t> answers;
+  if (!ParseAnswerList(value, answers, error)) return false;
+  options.printerWrite = value;
+  return true;
+}
+
+bool SetMemory(const std::string& value, SimOptions& options, std::string& error) {
+  long bytes = 0;
+  if (!SetNumber(value, 0, 1 << 20, "--memory is 0 to 1048576 bytes", bytes, error)) return false;
+  options.memoryLimitBytes = static_cast<uint32_t>(bytes);
+  return true;
+}
+
+bool SetPngPrefix(const std::string& value, SimOptions& options, std::string& /*error*/) {
+  options.pngPrefix = value;
+  return true;
+}
+
+bool SetOutPath(const std::string& value, SimOptions& options, std::string& /*error*/) {
+  options.outPath = value;
+  return true;
+}
+
+struct ValueOption {
+  const char* name;
+  ValueSetter set;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--mode", SetMode},
+    {"--rows", SetRows},
+    {"--cols", SetColumns},
+    {"--char-height", SetCharHeight},
+    {"--exe", SetExecutable},
+    {"--attr", SetAttribute},
+    {"--keys", SetKeys},
+    {"--keys-file", SetKeyFile},
+    {"--printer-status", SetPrinterStatus},
+    {"--printer-write", SetPrinterWrite},
+    {"--memory", SetMemory},
+    {"--png", SetPngPrefix},
+    {"--out", SetOutPath},
+};
+
+const ValueOption* FindValueOption(const std::string& name) {
+  for (const ValueOption& option : kValueOptions) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool ParseCommandLine(int argc, const char* const* argv, SimOptions& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
@@ -97,69 +228,18 @@ bool ParseCommandLine(int argc, const char* const* argv, SimOptions& options, st
       options.adapter.fontServices = false;
       continue;
     }
+    const ValueOption* known = FindValueOption(option);
+    if (known == nullptr) {
+      error = "unknown option " + option;
+      return false;
+    }
     if (i + 1 >= argc) {
       error = "option " + option + " needs a value";
       return false;
     }
-    const std::string value = argv[++i];
-    long number = 0;
-    unsigned hex = 0;
-    if (option == "--mode") {
-      if (value != "3" && value != "7") {
-        error = "--mode is 3 or 7";
-        return false;
-      }
-      options.adapter.mode = static_cast<uint8_t>(value[0] - '0');
-    } else if (option == "--rows") {
-      if (!ParseNumber(value, 2, 256, number)) {
-        error = "--rows is 2 to 256";
-        return false;
-      }
-      options.adapter.rows = static_cast<uint16_t>(number);
-    } else if (option == "--cols") {
-      if (!ParseNumber(value, 1, 255, number)) {
-        error = "--cols is 1 to 255";
-        return false;
-      }
-      options.adapter.columns = static_cast<uint16_t>(number);
-    } else if (option == "--char-height") {
-      if (!ParseNumber(value, 1, 32, number)) {
-        error = "--char-height is 1 to 32";
-        return false;
-      }
-      options.adapter.charHeight = static_cast<uint16_t>(number);
-    } else if (option == "--exe") {
-      options.executablePath = value;
-    } else if (option == "--attr") {
-      if (!ParseHex(value, hex)) {
-        error = "--attr is two hex digits";
-        return false;
-      }
-      options.attribute = static_cast<uint8_t>(hex);
-    } else if (option == "--keys") {
-      options.keys = value;
-    } else if (option == "--keys-file") {
-      if (!ReadKeyFile(value, options.keys, error)) return false;
-    } else if (option == "--printer-status" || option == "--printer-write") {
-      std::vector<uint8_t> answers;
-      if (!ParseAnswerList(value, answers, error)) return false;
-      (option == "--printer-status" ? options.printerStatus : options.printerWrite) = value;
-    } else if (option == "--memory") {
-      if (!ParseNumber(value, 0, 1 << 20, number)) {
-        error = "--memory is 0 to 1048576 bytes";
-        return false;
-      }
-      options.memoryLimitBytes = static_cast<uint32_t>(number);
-    } else if (option == "--png") {
-      options.pngPrefix = value;
-    } else if (option == "--out") {
-      options.outPath = value;
-    } else {
-      error = "unknown option " + option;
-      return false;
-    }
+    if (!known->set(argv[++i], options, error)) return false;
   }
-  if (uint32_t{options.adapter.rows} * options.adapter.columns * 2 > 0x10000) {
+  if (uint32_t{options.adapter.rows} * options.adapter.columns * 2 > pc::kTextMemoryBytes) {
     error = "--rows x --cols must fit 64 KiB of video memory (32768 cells)";
     return false;
   }

@@ -1,6 +1,8 @@
 // docview-sim [OPTIONS] [-- DOCVIEW-ARGUMENTS...]: runs docview on the
 // emulated PC with a key script and prints the run as JSON.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "docview-sim/sim.h"
@@ -22,12 +24,21 @@ constexpr const char* kUsage =
     "  --png PREFIX           also draw every screen as PREFIX-N.png\n"
     "  --out FILE             the JSON result (default: standard output)\n";
 
-bool WriteAll(const std::string& path, const std::string& text) {
+// Writes the result where it was asked for; false with `error` naming the
+// place and the C library's reason.
+bool WriteAll(const std::string& path, const std::string& text, std::string& error) {
+  const std::string name = path.empty() ? "standard output" : path;
   std::FILE* out = path.empty() ? stdout : std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
+  if (out == nullptr) {
+    error = "cannot write the result to " + name + ": " + std::strerror(errno);
+    return false;
+  }
   const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const int writeError = errno;
   const bool closed = path.empty() ? std::fflush(out) == 0 : std::fclose(out) == 0;
-  return written && closed;
+  if (written && closed) return true;
+  error = "cannot write the result to " + name + ": " + std::strerror(written ? errno : writeError);
+  return false;
 }
 
 }  // namespace
@@ -48,8 +59,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "docview-sim: %s\n", error.c_str());
     return 1;
   }
-  if (!WriteAll(options.outPath, sim::ToJson(result))) {
-    std::fprintf(stderr, "docview-sim: cannot write the result\n");
+  if (!WriteAll(options.outPath, sim::ToJson(result), error)) {
+    std::fprintf(stderr, "docview-sim: %s\n", error.c_str());
     return 1;
   }
   return 0;
