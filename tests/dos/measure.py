@@ -28,6 +28,15 @@ PAGE_MOVES = 10
 INDEX_TARGET = 2.5
 SEARCH_TARGET = 3.0
 START_TARGET_S = 0.6
+LINES = 12000
+LONG_LINES = 1200
+
+
+def long_lines(size):
+    """`size` bytes of text in LONG_LINES lines ended by CR LF."""
+    line = (b"Wiersz d\xb3ugi " * 40)[:size // LONG_LINES - 2] + b"\r\n"
+    text = line * LONG_LINES
+    return text[:size - 2] + b"\r\n" if len(text) >= size else text + b"x" * (size - len(text))
 
 
 def map_symbol(text, name):
@@ -96,6 +105,15 @@ def elapsed(result, first, last):
     return seconds(result["ticks"][last] - result["ticks"][first])
 
 
+def start_and_search(build, work, name, document):
+    """The start to the first key read, and a search through `document`
+    for a text that is nowhere."""
+    result = run(build, work, name, {"args": [document], "keys": "snap F7 \"brak\" snap Enter"})
+    # ticks: the run's start, the first snap (the first key read), the snap
+    # before Enter, the pause of the not-found popup after the search.
+    return elapsed(result, 0, 1), elapsed(result, 2, 3)
+
+
 def times(build, work, document_bytes):
     """The times at cycles=3000, each against the floor."""
     floor = run(build, work, "F", {"args": ["doc.txt"]}, program="FLOOR.EXE")
@@ -105,11 +123,7 @@ def times(build, work, document_bytes):
     floor_s = elapsed(floor, 0, -1)
     small = run(build, work, "O", {"args": ["one.txt"], "keys": "snap Esc"})
     small_s = elapsed(small, 0, 1)
-    # ticks: the run's start, the first snap (the first key read), the snap
-    # before Enter, the pause of the not-found popup after the search.
-    start = run(build, work, "D", {"args": ["doc.txt"], "keys": "snap F7 \"brak\" snap Enter"})
-    start_s = elapsed(start, 0, 1)
-    search_s = elapsed(start, 2, 3)
+    start_s, search_s = start_and_search(build, work, "D", "doc.txt")
     index_s = start_s - small_s
     keys = "snap " + "PgDn " * PAGE_MOVES + "snap End snap " + "PgUp " * PAGE_MOVES + "snap Esc"
     pages = run(build, work, "P", {"args": ["doc.txt"], "keys": keys})
@@ -128,6 +142,31 @@ def times(build, work, document_bytes):
     for name, value, target in rows:
         print("%-32s %.3f  %5.2f x floor%s" % (name, value, value / floor_s,
                                                "  target " + target if target else ""))
+    causes(build, work, floor_s, small_s, index_s, search_s)
+
+
+def causes(build, work, floor_s, small_s, index_s, search_s):
+    """What the index and the search spend by the byte and by the line:
+    the same runs on a document of as many bytes in a tenth of the lines,
+    and on one of as many lines of a single letter each."""
+    cycles_per_s = 3000 * 1000
+    long_start_s, _ = start_and_search(build, work, "W", "long.txt")
+    _, short_search_s = start_and_search(build, work, "S", "short.txt")
+    long_index_s = long_start_s - small_s
+    # Both passes meet each line feed; the long document has 10,800 fewer.
+    per_line_end = (index_s - long_index_s) / (2 * (LINES - LONG_LINES))
+    print("index of long.txt (%d lines)     %.3f  %5.2f x floor" % (
+        LONG_LINES, long_index_s, long_index_s / floor_s))
+    print("index: a line end costs %.1f us (%.0f cycles); the %d of doc.txt %.3f s, %.2f x floor" % (
+        per_line_end * 1e6, per_line_end * cycles_per_s, 2 * LINES,
+        2 * LINES * per_line_end, 2 * LINES * per_line_end / floor_s))
+    per_line = short_search_s / LINES
+    print("search of short.txt (%d lines of 1 letter) %.3f  %5.2f x floor" % (
+        LINES, short_search_s, short_search_s / floor_s))
+    print("search: a line costs %.1f us (%.0f cycles) before its bytes; the %d lines %.2f x floor,"
+          " their bytes the other %.2f" % (
+              per_line * 1e6, per_line * cycles_per_s, LINES, short_search_s / floor_s,
+              (search_s - short_search_s) / floor_s))
 
 
 def main():
@@ -143,9 +182,13 @@ def main():
     try:
         for program in ("DOCVIEW.EXE", "DOCVMEAS.EXE", "DOSRUN.EXE", "FLOOR.EXE"):
             shutil.copy(os.path.join(build, program), work)
-        document = scenarios.numbered(12000)
+        document = scenarios.numbered(LINES)
         with open(os.path.join(work, "doc.txt"), "wb") as out:
             out.write(document)
+        with open(os.path.join(work, "long.txt"), "wb") as out:
+            out.write(long_lines(len(document)))
+        with open(os.path.join(work, "short.txt"), "wb") as out:
+            out.write(b"x\r\n" * (LINES - 1) + b"x")
         with open(os.path.join(work, "one.txt"), "wb") as out:
             out.write(b"jeden wiersz\r\n")
         print("document         %6d bytes, 12000 lines" % len(document))
