@@ -35,7 +35,6 @@ WINDOW_S = 60
 PROGRAM_S = 60
 SCREEN_S = 60
 EXIT_S = 60
-STARTS = 3
 
 # A .COM program: mode 3, then the ROM's 8x8 font (50 rows on a VGA), then
 # back to DOS.
@@ -123,9 +122,12 @@ def read_png(path):
 
 
 def start_xvfb():
+    # -noreset: an X server resets when its last client leaves, and refuses
+    # clients while it does; between two DOSBox runs, or between two of
+    # xdotool's, a DOSBox would then find no display.
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp"],
+                               "1024x768x24", "-nolisten", "tcp", "-noreset"],
                               pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -137,8 +139,7 @@ def start_xvfb():
         display += chunk
     os.close(read_end)
     display = ":" + display.decode().strip()
-    # Clients may still be refused for a moment after the server names its
-    # display.
+    # The server names its display as it starts to listen.
     wait_for(lambda: xdotool(display, "getdisplaygeometry") != "", 10)
     return server, display
 
@@ -168,8 +169,10 @@ def start_dosbox(work, display, run):
                       os.path.join(work, "capture"), "\n".join(autoexec)))
     log = open(os.path.join(work, "dosbox.log"), "w")
     return subprocess.Popen(["dosbox", "-conf", conf, "-noconsole"], cwd=work,
-                            env=dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy",
-                                     HOME=work),
+                            # Only X: when SDL cannot reach the display it would
+                            # otherwise go on in a text-mode driver, without a window.
+                            env=dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11",
+                                     SDL_AUDIODRIVER="dummy", HOME=work),
                             stdout=log, stderr=subprocess.STDOUT)
 
 
@@ -223,21 +226,19 @@ def run_dosbox(work, display, run):
     """DOSBox typed at as the run says; the captures, or None and the
     reason."""
     captures = os.path.join(work, "capture")
-    dosbox, window = None, ""
-    for _ in range(STARTS):  # SDL may find no display on a busy machine: start again
-        shutil.rmtree(captures, ignore_errors=True)
-        os.mkdir(captures)
-        dosbox = start_dosbox(work, display, run)
-        window = find_window(display, dosbox)
-        if window:
-            break
-        if dosbox.poll() is None:
-            dosbox.kill()
-        dosbox.wait()
-    if not window:
-        return None, "no DOSBox window"
+    os.mkdir(captures)
+    started = time.time()
+    dosbox = start_dosbox(work, display, run)
     shots = []
     try:
+        window = find_window(display, dosbox)
+        if not window:
+            if dosbox.poll() is None:
+                dosbox.kill()
+            dosbox.wait()
+            log = open(os.path.join(work, "dosbox.log"), errors="replace").read().strip()
+            return None, "no DOSBox window (status %s after %.1f s: %s)" % (
+                dosbox.returncode, time.time() - started, log.splitlines()[-1] if log else "no output")
         xdotool(display, "windowfocus", "--sync", window)
         if not wait_for(lambda: running(display, window, run["program"][0]), PROGRAM_S):
             return None, "DOSBox did not start %s" % run["program"][0]
