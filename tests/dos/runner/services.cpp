@@ -144,7 +144,7 @@ bool NamesBrokenFile(uint16_t segment, uint16_t offset) {
     const uint8_t c = dos::FarPeekByte(segment, at);
     if (c == '\\' || c == ':') nameAt = static_cast<uint16_t>(at + 1);
   }
-  for (uint16_t i = 0; i < sizeof kBroken; ++i) {
+  for (size_t i = 0; i < sizeof kBroken; ++i) {
     auto c = dos::FarPeekByte(segment, static_cast<uint16_t>(nameAt + i));
     if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
     if (c != static_cast<uint8_t>(kBroken[i])) return false;
