@@ -46,42 +46,62 @@ uint32_t MultiplyCapped(uint32_t a, uint32_t b) {
   return a * b;
 }
 
-// Where the furthest part of an ELF image ends: its section header table,
-// its sections (those that occupy file bytes) and its program segments.
+uint32_t Furthest(uint32_t a, uint32_t b) {
+  return a > b ? a : b;
+}
+
+// One of an ELF file's two tables, and where in each of its entries the
+// offset and the size of the file bytes it stands for are.
+struct ElfTable {
+  uint32_t offset = 0;
+  uint32_t entrySize = 0;
+  uint32_t count = 0;
+  uint16_t offsetField = 0;
+  uint16_t sizeField = 0;
+  bool sections = false;  // a section of type 8 (SHT_NOBITS) has no file bytes
+};
+
+// `end`, or the end of the table or of an entry's bytes if one lies further.
+uint32_t FurthestInTable(std::FILE* file, const ElfLayout& elf, const ElfTable& table,
+                         uint32_t end) {
+  const uint16_t word = elf.is64 ? 8 : 4;
+  end = Furthest(end, AddCapped(table.offset, MultiplyCapped(table.entrySize, table.count)));
+  uint8_t entry[64];
+  for (uint32_t i = 0; i < table.count && end != kImageTooLarge; ++i) {
+    ReadAt(file, AddCapped(table.offset, MultiplyCapped(i, table.entrySize)), entry, sizeof entry);
+    if (table.sections && Field(elf, entry + 4, 4) == 8) continue;
+    const uint32_t offset = Field(elf, entry + table.offsetField, word);
+    const uint32_t size = Field(elf, entry + table.sizeField, word);
+    end = Furthest(end, AddCapped(offset, size));
+  }
+  return end;
+}
+
+// Where the furthest part of an ELF image ends: its header, its section
+// header table and sections (those that occupy file bytes), its program
+// header table and segments; rounded up to a whole page.
 uint32_t ElfImageEnd(std::FILE* file, const uint8_t* header) {
   ElfLayout elf;
   elf.is64 = header[4] == 2;
   elf.bigEndian = header[5] == 2;
   const uint16_t word = elf.is64 ? 8 : 4;
-  const uint32_t phOffset = Field(elf, header + (elf.is64 ? 0x20 : 0x1C), word);
-  const uint32_t shOffset = Field(elf, header + (elf.is64 ? 0x28 : 0x20), word);
-  const uint32_t phSize = Field(elf, header + (elf.is64 ? 0x36 : 0x2A), 2);
-  const uint32_t phCount = Field(elf, header + (elf.is64 ? 0x38 : 0x2C), 2);
-  const uint32_t shSize = Field(elf, header + (elf.is64 ? 0x3A : 0x2E), 2);
-  const uint32_t shCount = Field(elf, header + (elf.is64 ? 0x3C : 0x30), 2);
-  uint32_t end = elf.is64 ? 64 : 52;
+  ElfTable sections;
+  sections.offset = Field(elf, header + (elf.is64 ? 0x28 : 0x20), word);
+  sections.entrySize = Field(elf, header + (elf.is64 ? 0x3A : 0x2E), 2);
+  sections.count = Field(elf, header + (elf.is64 ? 0x3C : 0x30), 2);
+  sections.offsetField = elf.is64 ? 0x18 : 0x10;
+  sections.sizeField = elf.is64 ? 0x20 : 0x14;
+  sections.sections = true;
+  ElfTable segments;
+  segments.offset = Field(elf, header + (elf.is64 ? 0x20 : 0x1C), word);
+  segments.entrySize = Field(elf, header + (elf.is64 ? 0x36 : 0x2A), 2);
+  segments.count = Field(elf, header + (elf.is64 ? 0x38 : 0x2C), 2);
+  segments.offsetField = elf.is64 ? 0x08 : 0x04;
+  segments.sizeField = elf.is64 ? 0x20 : 0x10;
 
-  const uint32_t shTableEnd = AddCapped(shOffset, MultiplyCapped(shSize, shCount));
-  if (shTableEnd > end) end = shTableEnd;
-  uint8_t entry[64];
-  for (uint32_t i = 0; i < shCount && end != kImageTooLarge; ++i) {
-    ReadAt(file, AddCapped(shOffset, MultiplyCapped(i, shSize)), entry, sizeof entry);
-    const uint32_t type = Field(elf, entry + 4, 4);
-    if (type == 8) continue;  // SHT_NOBITS occupies no file bytes
-    const uint32_t offset = Field(elf, entry + (elf.is64 ? 0x18 : 0x10), word);
-    const uint32_t size = Field(elf, entry + (elf.is64 ? 0x20 : 0x14), word);
-    const uint32_t sectionEnd = AddCapped(offset, size);
-    if (sectionEnd > end) end = sectionEnd;
-  }
-  const uint32_t phTableEnd = AddCapped(phOffset, MultiplyCapped(phSize, phCount));
-  if (phTableEnd > end) end = phTableEnd;
-  for (uint32_t i = 0; i < phCount && end != kImageTooLarge; ++i) {
-    ReadAt(file, AddCapped(phOffset, MultiplyCapped(i, phSize)), entry, sizeof entry);
-    const uint32_t offset = Field(elf, entry + (elf.is64 ? 0x08 : 0x04), word);
-    const uint32_t size = Field(elf, entry + (elf.is64 ? 0x20 : 0x10), word);
-    const uint32_t segmentEnd = AddCapped(offset, size);
-    if (segmentEnd > end) end = segmentEnd;
-  }
+  uint32_t end = elf.is64 ? 64 : 52;
+  end = FurthestInTable(file, elf, sections, end);
+  if (end != kImageTooLarge) end = FurthestInTable(file, elf, segments, end);
   if (end == kImageTooLarge) return kImageTooLarge;
   const uint32_t pages = end / kImagePageBytes + (end % kImagePageBytes != 0 ? 1 : 0);
   return MultiplyCapped(pages, kImagePageBytes);
