@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "app/document_source.h"
-#include "app/executable_image.h"
-#include "app/options.h"
 #include "app/version.h"
 #include "app/viewer_loop.h"
 #include "document/line_index.h"
+#include "invocation/executable_image.h"
+#include "invocation/options.h"
 #include "letters/font_loader.h"
 #include "letters/letter_tables.h"
 #include "platform/pc.h"

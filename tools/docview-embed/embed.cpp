@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/executable_image.h"
+#include "invocation/executable_image.h"
 #include "platform/emulated/ending_signals.h"
 #include "platform/emulated/host_process.h"
 #include "platform/viewer_mark.h"

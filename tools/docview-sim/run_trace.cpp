@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/executable_image.h"
+#include "invocation/executable_image.h"
 
 namespace sim {
 
