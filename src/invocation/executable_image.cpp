@@ -50,29 +50,36 @@ uint32_t Furthest(uint32_t a, uint32_t b) {
   return a > b ? a : b;
 }
 
-// One of an ELF file's two tables, and where in each of its entries the
-// offset and the size of the file bytes it stands for are.
-struct ElfTable {
-  uint32_t offset = 0;
-  uint32_t entrySize = 0;
-  uint32_t count = 0;
-  uint16_t offsetField = 0;
-  uint16_t sizeField = 0;
-  bool sections = false;  // a section of type 8 (SHT_NOBITS) has no file bytes
+// Where an ELF header keeps one of its two tables (its offset, entry size
+// and count), and where each entry keeps the offset and size of the file
+// bytes it stands for; 32-bit files first, then 64-bit.
+struct ElfTableFields {
+  uint16_t tableOffset;
+  uint16_t entrySize;
+  uint16_t count;
+  uint16_t bytesOffset;
+  uint16_t bytesSize;
 };
+constexpr ElfTableFields kSectionTable[2] = {{0x20, 0x2E, 0x30, 0x10, 0x14},
+                                             {0x28, 0x3A, 0x3C, 0x18, 0x20}};
+constexpr ElfTableFields kSegmentTable[2] = {{0x1C, 0x2A, 0x2C, 0x04, 0x10},
+                                             {0x20, 0x36, 0x38, 0x08, 0x20}};
+constexpr uint32_t kNoBitsSection = 8;  // a section type that has no file bytes
 
 // `end`, or the end of the table or of an entry's bytes if one lies further.
-uint32_t FurthestInTable(std::FILE* file, const ElfLayout& elf, const ElfTable& table,
-                         uint32_t end) {
+uint32_t FurthestInTable(std::FILE* file, const ElfLayout& elf, const uint8_t* header,
+                         const ElfTableFields& fields, bool sections, uint32_t end) {
   const uint16_t word = elf.is64 ? 8 : 4;
-  end = Furthest(end, AddCapped(table.offset, MultiplyCapped(table.entrySize, table.count)));
+  const uint32_t offset = Field(elf, header + fields.tableOffset, word);
+  const uint32_t entrySize = Field(elf, header + fields.entrySize, 2);
+  const uint32_t count = Field(elf, header + fields.count, 2);
+  end = Furthest(end, AddCapped(offset, MultiplyCapped(entrySize, count)));
   uint8_t entry[64];
-  for (uint32_t i = 0; i < table.count && end != kImageTooLarge; ++i) {
-    ReadAt(file, AddCapped(table.offset, MultiplyCapped(i, table.entrySize)), entry, sizeof entry);
-    if (table.sections && Field(elf, entry + 4, 4) == 8) continue;
-    const uint32_t offset = Field(elf, entry + table.offsetField, word);
-    const uint32_t size = Field(elf, entry + table.sizeField, word);
-    end = Furthest(end, AddCapped(offset, size));
+  for (uint32_t i = 0; i < count && end != kImageTooLarge; ++i) {
+    ReadAt(file, AddCapped(offset, MultiplyCapped(i, entrySize)), entry, sizeof entry);
+    if (sections && Field(elf, entry + 4, 4) == kNoBitsSection) continue;
+    end = Furthest(end, AddCapped(Field(elf, entry + fields.bytesOffset, word),
+                                  Field(elf, entry + fields.bytesSize, word)));
   }
   return end;
 }
@@ -84,24 +91,11 @@ uint32_t ElfImageEnd(std::FILE* file, const uint8_t* header) {
   ElfLayout elf;
   elf.is64 = header[4] == 2;
   elf.bigEndian = header[5] == 2;
-  const uint16_t word = elf.is64 ? 8 : 4;
-  ElfTable sections;
-  sections.offset = Field(elf, header + (elf.is64 ? 0x28 : 0x20), word);
-  sections.entrySize = Field(elf, header + (elf.is64 ? 0x3A : 0x2E), 2);
-  sections.count = Field(elf, header + (elf.is64 ? 0x3C : 0x30), 2);
-  sections.offsetField = elf.is64 ? 0x18 : 0x10;
-  sections.sizeField = elf.is64 ? 0x20 : 0x14;
-  sections.sections = true;
-  ElfTable segments;
-  segments.offset = Field(elf, header + (elf.is64 ? 0x20 : 0x1C), word);
-  segments.entrySize = Field(elf, header + (elf.is64 ? 0x36 : 0x2A), 2);
-  segments.count = Field(elf, header + (elf.is64 ? 0x38 : 0x2C), 2);
-  segments.offsetField = elf.is64 ? 0x08 : 0x04;
-  segments.sizeField = elf.is64 ? 0x20 : 0x10;
-
   uint32_t end = elf.is64 ? 64 : 52;
-  end = FurthestInTable(file, elf, sections, end);
-  if (end != kImageTooLarge) end = FurthestInTable(file, elf, segments, end);
+  end = FurthestInTable(file, elf, header, kSectionTable[elf.is64 ? 1 : 0], true, end);
+  if (end != kImageTooLarge) {
+    end = FurthestInTable(file, elf, header, kSegmentTable[elf.is64 ? 1 : 0], false, end);
+  }
   if (end == kImageTooLarge) return kImageTooLarge;
   const uint32_t pages = end / kImagePageBytes + (end % kImagePageBytes != 0 ? 1 : 0);
   return MultiplyCapped(pages, kImagePageBytes);
