@@ -192,6 +192,37 @@ TEST(ScreenWriter, RowsSaidToRepeatChangeNoByte) {
   }
 }
 
+// A scroll the frame tells of is the one the writer tries: it looks for a
+// scroll of its own only where none is told. Told a one-line scroll where
+// the rows moved by three, it sends more than when told nothing.
+TEST(ScreenWriter, AToldScrollIsTriedInsteadOfASearch) {
+  const Terminal terminal = Describe("xterm-256color");
+  ScreenWriter searching(terminal.caps, terminal.palette, kRows, kColumns);
+  searching.Begin();
+  searching.Update(Page(0));
+  Frame moved = Page(3);
+  const std::string found = searching.Update(moved);
+  EXPECT_LT(found.size(), 300u) << "a scroll of three lines: " << Visible(found);
+
+  ScreenWriter told(terminal.caps, terminal.palette, kRows, kColumns);
+  TerminalModel model(kRows, kColumns, terminal.caps.backColourErase);
+  std::string error;
+  std::string bytes = told.Begin();
+  bytes += told.Update(Page(0));
+  ASSERT_TRUE(model.Feed(bytes, error)) << error;
+  moved.scrolls = {{0, kRows - 2, 1, true}};
+  const std::string sent = told.Update(moved);
+  ExpectShows(model, terminal, moved, sent, "told a scroll that is not the one made");
+  EXPECT_GT(sent.size(), found.size() * 3) << Visible(sent);
+
+  // Told the scroll that was made, it sends what its own search finds.
+  ScreenWriter right(terminal.caps, terminal.palette, kRows, kColumns);
+  right.Begin();
+  right.Update(Page(0));
+  moved.scrolls = {{0, kRows - 2, 3, true}};
+  EXPECT_EQ(right.Update(moved), found);
+}
+
 // Random changes, random scrolls, the writer told of a resize now and then:
 // the terminal always ends up showing the frame.
 TEST(ScreenWriter, RandomScreensEndUpShownExactly) {

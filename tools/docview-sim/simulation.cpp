@@ -28,8 +28,9 @@ struct Answers {
   bool AtLast() const { return next + 1 >= values.size(); }
 };
 
-// The screen as last captured, brought up to date from the cells the adapter
-// marked as changed since: only those are read again.
+// The screen as last captured, brought up to date from the rows the adapter
+// scrolled and the cells it marked as changed since: only those are read
+// again.
 class ScreenKeeper {
  public:
   Screen Capture(emu::Machine& machine) {
@@ -47,6 +48,12 @@ class ScreenKeeper {
       screen_.attributes.assign(cells, 0);
       screen_.text.assign(adapter.rows, std::u32string(adapter.columns, U' '));
       generatorChanges_ = adapter.generatorChanges;
+    } else {
+      for (const emu::RowScroll& scroll : changes_.scrolls) {
+        emu::MoveRows(screen_.characters.data(), adapter.columns, scroll);
+        emu::MoveRows(screen_.attributes.data(), adapter.columns, scroll);
+        emu::MoveRows(screen_.text.data(), 1, scroll);
+      }
     }
     for (uint16_t row = 0; row < adapter.rows; ++row) {
       uint16_t first = 0;

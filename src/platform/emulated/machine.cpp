@@ -146,16 +146,19 @@ void MarkWholeScreen(Machine& machine) {
   changes.rowBytes = uint32_t{adapter.columns} * 2;
   changes.pageBytes = changes.rowBytes * adapter.rows;
   changes.rows.assign(adapter.rows, ChangedColumns{0, static_cast<uint16_t>(adapter.columns - 1)});
+  changes.scrolls.clear();
   changes.any = true;
   changes.wholeScreen = true;
 }
 
 void TakeScreenChanges(Machine& machine, ScreenChanges& into) {
   ScreenChanges& changes = machine.screenChanges;
+  into.scrolls.assign(changes.scrolls.begin(), changes.scrolls.end());
   into.rows.assign(changes.rows.begin(), changes.rows.end());
   into.any = changes.any;
   into.wholeScreen = changes.wholeScreen;
   if (changes.any) changes.rows.assign(machine.adapter.rows, ChangedColumns{});
+  changes.scrolls.clear();
   changes.any = false;
   changes.wholeScreen = false;
 }
