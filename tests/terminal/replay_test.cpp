@@ -81,8 +81,11 @@ std::string Difference(const Terminal& terminal, const std::string& styled,
 }
 
 TEST(Replay, TheTerminalShowsTheEmulatedScreenCellForCell) {
-  const char* const types[] = {"xterm-256color", "screen", "tmux-256color",
-                               "linux",          "vt100",  "xterm-mono"};
+  // The last two wrap at once at the right margin (am without xenl), where
+  // tmux holds the wrap: where the cursor stands after a row's last column
+  // must not be relied on.
+  const char* const types[] = {"xterm-256color", "screen",     "tmux-256color", "linux",
+                               "vt100",          "xterm-mono", "teraterm",      "teken-2022"};
   const char* const scripts[] = {
       "snap PgDn snap Down Down snap Up snap End snap Home snap",
       "F4 snap ShiftF4 snap F4 F4 F4 F4 F4 F4 snap F4 snap",
@@ -90,7 +93,10 @@ TEST(Replay, TheTerminalShowsTheEmulatedScreenCellForCell) {
   };
   std::string text;
   for (int i = 1; i <= 60; ++i) {
-    text += "Wiersz " + std::to_string(i) + "\tzażółć gęślą jaźń \x1b[31m ZAŻÓŁĆ GĘŚLĄ JAŹŃ\r\n";
+    text += "Wiersz " + std::to_string(i) + "\tzażółć gęślą jaźń \x1b[31m ZAŻÓŁĆ GĘŚLĄ JAŹŃ";
+    // Every third line runs past the right margin.
+    if (i % 3 == 0) text += " i dalej, aż za prawy brzeg ekranu: źdźbło, żółw, łąka";
+    text += "\r\n";
   }
   const std::string document = terminal_testing::Latin2(text);
   for (const char* type : types) {

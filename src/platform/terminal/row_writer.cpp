@@ -85,7 +85,8 @@ RowWriter::RowWriter(const TerminalCapabilities& caps, const CursorMotion& motio
       setAForeground_(caps.setAForeground),
       setABackground_(caps.setABackground),
       setForeground_(caps.setForeground),
-      setBackground_(caps.setBackground) {
+      setBackground_(caps.setBackground),
+      eraseEndResets_(ResetsPen(caps.clrEol)) {
   if (caps.setAForeground.empty() && caps.setForeground.empty()) palette = Palette::Mono;
   // What each attribute looks like here, without what the entry cannot do.
   for (size_t at = 0; at < renditions_.size(); ++at) {
@@ -112,6 +113,15 @@ void RowWriter::Resize(int rows, int columns) {
 bool RowWriter::CanErase(const Rendition& rendition) const {
   if (rendition.underline || rendition.reverse) return false;
   return caps_.backColourErase || rendition.background < 0;
+}
+
+bool RowWriter::ResetsPen(const std::string& erase) {
+  for (size_t at = erase.find("\x1b["); at != std::string::npos; at = erase.find("\x1b[", at + 1)) {
+    const size_t end = erase.find_first_not_of("0123456789;", at + 2);
+    const bool reset = erase[at + 2] == 'm' || erase[at + 2] == '0' || erase[at + 2] == ';';
+    if (end != std::string::npos && erase[end] == 'm' && reset) return true;
+  }
+  return false;
 }
 
 CellKey RowWriter::ErasedKey(const Cursor& cursor) const {
@@ -323,8 +333,9 @@ void RowWriter::DrawColumns(State& state, const DesiredScreen& desired, int row,
   // there rather than written.
   int tail = columns_;
   const size_t end = base + columns_ - 1;
+  const Rendition& endLook = renditions_[desired.attributes[end]];
   if (desired.columns == columns_ && !caps_.clrEol.empty() && IsBlankKey(desired.keys[end]) &&
-      CanErase(renditions_[desired.attributes[end]])) {
+      CanErase(endLook) && (!eraseEndResets_ || endLook.background < 0)) {
     tail = columns_ - 1;
     while (tail > 0 && wanted[tail - 1] == desired.keys[end]) --tail;
   }
@@ -349,6 +360,7 @@ void RowWriter::EraseEnd(State& state, const DesiredScreen& desired, int row, in
   motion_.MoveTo(state.cursor, row, from, erased);
   SetRendition(state.cursor, renditions_[desired.attributes[end]], true, erased);
   erased += caps_.clrEol;
+  if (eraseEndResets_) state.cursor.rendition = Rendition{};
   const Cursor afterErased = state.cursor;
   const CellKey blank = ErasedKey(afterErased);
   state.cursor = start;

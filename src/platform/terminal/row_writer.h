@@ -86,6 +86,10 @@ class RowWriter {
   void SetRendition(Cursor& cursor, const Rendition& wanted, bool blank, std::string& out) const;
   // Whether an erase leaves cells of `rendition`.
   bool CanErase(const Rendition& rendition) const;
+  // Whether erase string `erase` resets the pen before it erases (SCO's el
+  // is ESC [ m ESC [ K): it then erases in the terminal's own colours, and
+  // leaves the pen so.
+  static bool ResetsPen(const std::string& erase);
   // The key of a cell an erase leaves, with the pen of `cursor`.
   CellKey ErasedKey(const Cursor& cursor) const;
 
@@ -130,7 +134,8 @@ class RowWriter {
     char32_t shown;
   };
   std::array<ShownSlot, 1024> shown_;
-  std::string erased_;  // a row's erased end, kept for its storage
+  bool eraseEndResets_;  // ResetsPen of el
+  std::string erased_;   // a row's erased end, kept for its storage
 };
 
 }  // namespace terminal

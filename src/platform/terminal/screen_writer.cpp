@@ -187,7 +187,8 @@ void ScreenWriter::Clear(State& state, std::string& out) const {
   // In the colour most of the frame's blanks have, where an erase takes it
   // and the frame covers the terminal; else in the terminal's own.
   Rendition erase;
-  if (caps_.backColourErase && desired.wholeTerminal) {
+  const bool resets = caps_.clearScreen.empty() && RowWriter::ResetsPen(caps_.clrEos);
+  if (caps_.backColourErase && desired.wholeTerminal && !resets) {
     std::array<int, 258> counts{};
     for (size_t at = 0; at < desired.keys.size(); ++at) {
       if (CharacterOf(desired.keys[at]) != U' ') continue;
@@ -204,6 +205,7 @@ void ScreenWriter::Clear(State& state, std::string& out) const {
   } else {
     motion_.MoveTo(cursor, 0, 0, out);
     out += caps_.clrEos;
+    if (resets) cursor.rendition = Rendition{};
   }
   cursor.row = 0;
   cursor.column = 0;
