@@ -12,6 +12,8 @@ packages=(
   # benchmarks (Google Benchmark, which the build leaves out when missing;
   # less is what bench/compare_less.py runs beside docview)
   libgtest-dev libgmock-dev tmux
+  # the terminal types beyond ncurses-base's that the tests run under (PuTTY's)
+  ncurses-term
   libbenchmark-dev less
   # the checks: tools/lint.sh (clang-tidy, clang-format, cppcheck; git lists
   # the files), the fuzz targets (clang with its sanitizer runtime), and the

@@ -1,9 +1,12 @@
 #include "platform/terminal/command_line.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "app/executable_image.h"
 #include "app/options.h"
@@ -15,6 +18,9 @@ namespace {
 constexpr const char* kHelp = "--help";
 constexpr const char* kVersion = "--version";
 constexpr const char* kStandardInput = "-";
+constexpr const char* kEndOfOptions = "--";
+constexpr const char* kStandardInputClosed = "standardowe wejscie jest zamkniete";
+constexpr const char* kStandardInputTerminal = "standardowe wejscie jest terminalem";
 
 bool NamesAFile(const char* argument) {
   return docview::ClassifyArgument(argument).kind == docview::ArgumentKind::FileName;
@@ -37,10 +43,17 @@ bool StandardInputIsADocument() {
   return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISREG(info.st_mode);
 }
 
+// Why the standard input cannot be read as a document, if it cannot.
+const char* StandardInputProblem() {
+  if (fcntl(0, F_GETFD) < 0) return kStandardInputClosed;
+  if (isatty(0) != 0) return kStandardInputTerminal;
+  return nullptr;
+}
+
 }  // namespace
 
 GnuRequest FindGnuRequest(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc && std::strcmp(argv[i], kEndOfOptions) != 0; ++i) {
     if (std::strcmp(argv[i], kHelp) == 0) return GnuRequest::Help;
     if (std::strcmp(argv[i], kVersion) == 0) return GnuRequest::Version;
   }
@@ -51,11 +64,22 @@ ProgramArguments ArgumentsForProgram(int argc, const char* const* argv,
                                      const std::string& ownExecutable) {
   ProgramArguments program;
   bool fileNamed = false;
+  bool optionsEnded = false;
   program.arguments.emplace_back(argc > 0 ? argv[0] : "docview");
   for (int i = 1; i < argc; ++i) {
+    if (!optionsEnded && std::strcmp(argv[i], kEndOfOptions) == 0) {
+      optionsEnded = true;
+      continue;
+    }
     const bool standardInput = std::strcmp(argv[i], kStandardInput) == 0;
-    program.arguments.emplace_back(standardInput ? kStandardInputPath : argv[i]);
-    fileNamed = fileNamed || NamesAFile(argv[i]);
+    if (standardInput) program.standardInputProblem = StandardInputProblem();
+    std::string argument = standardInput ? kStandardInputPath : argv[i];
+    if (optionsEnded && !standardInput && !NamesAFile(argv[i])) {
+      argument = AsFileName(argument);
+      program.renamed.emplace_back(argument, argv[i]);
+    }
+    fileNamed = fileNamed || NamesAFile(argument.c_str());
+    program.arguments.push_back(std::move(argument));
   }
   if (!fileNamed && !CarriesADocument(ownExecutable) && StandardInputIsADocument()) {
     program.arguments.emplace_back(kStandardInputPath);
@@ -64,7 +88,15 @@ ProgramArguments ArgumentsForProgram(int argc, const char* const* argv,
   return program;
 }
 
+std::string AsFileName(const std::string& argument) {
+  // Every option begins with a slash and has no second one.
+  return "/." + argument;
+}
+
 std::string NameForMessages(const std::string& opened, const ProgramArguments& program) {
+  for (const auto& [written, typed] : program.renamed) {
+    if (written == opened) return typed;
+  }
   if (opened != kStandardInputPath) return opened;
   return program.standardInputAdded ? "stdin" : kStandardInput;
 }
