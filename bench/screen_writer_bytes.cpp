@@ -59,6 +59,7 @@ void DumpTo(const std::string& path, const std::string& bytes) {
 // The keys of compare_less.py's run up to End, then Esc.
 std::vector<emu::KeyStroke> Keys() {
   std::vector<emu::KeyStroke> keys;
+  keys.reserve(2 * kMoves + 2);
   for (int i = 0; i < kMoves; ++i) keys.push_back({0, pc::scan::kDown});
   for (int i = 0; i < kMoves; ++i) keys.push_back({0, pc::scan::kPageDown});
   keys.push_back({0, pc::scan::kEnd});
@@ -87,6 +88,7 @@ std::vector<std::string> FrameBytes(const terminal::TerminalCapabilities& caps,
   terminal::ScreenWriter writer(caps, palette, screens[0].rows, screens[0].columns);
   const std::string begin = writer.Begin();
   std::vector<std::string> bytes;
+  bytes.reserve(screens.size());
   for (const sim::Screen& screen : screens) bytes.push_back(writer.Update(FrameOf(screen)));
   bytes[0] = begin + bytes[0];
   return bytes;

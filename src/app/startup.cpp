@@ -134,6 +134,12 @@ uint16_t CutOf(const Holdings& held) {
 
 }  // namespace
 
+void MeasureScreen() {
+  ViewerSettings& written = WritableSettings();
+  written.textRows = static_cast<uint16_t>(BiosScreenRows() - 1);
+  written.screenColumns = BiosScreenColumns();
+}
+
 int DocviewMain(int argc, const char* const* argv) {
   ResetRecords();
   ViewerSettings& written = WritableSettings();
@@ -158,8 +164,7 @@ int DocviewMain(int argc, const char* const* argv) {
   written.lineCount = static_cast<uint16_t>(lines);
   written.documentCut = CutOf(held);
 
-  written.textRows = static_cast<uint16_t>(BiosScreenRows() - 1);
-  written.screenColumns = BiosScreenColumns();
+  MeasureScreen();
   pc::SetCursorShape(pc::CursorShape::Hidden);
   const uint8_t startAttribute = pc::TextAttribute();
 

@@ -217,6 +217,12 @@ void MarkWholeScreen(Machine& machine);
 // the screen.
 void TakeScreenChanges(Machine& machine, ScreenChanges& into);
 
+// The adapter takes another size, as a screen that changed size gives it:
+// the BIOS data area says so, the page is blank in 07h, the cursor is kept
+// within it, its shape and the character generator are as they were.
+// Faults on a size no text mode can address.
+void SetScreenSize(Machine& machine, ScreenSize size);
+
 // Zero-based cursor row and column of page 0.
 uint16_t CursorRow(const Machine& machine);
 uint16_t CursorColumn(const Machine& machine);

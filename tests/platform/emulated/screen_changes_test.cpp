@@ -117,11 +117,6 @@ TEST(ScreenChanges, StoresMarkTheCellsTheyReach) {
   }
 }
 
-void PrintTo(const RowScroll& scroll, std::ostream* out) {
-  *out << "rows " << scroll.top << ".." << scroll.bottom << (scroll.up ? " up " : " down ")
-       << scroll.lines;
-}
-
 void Scroll(uint8_t function, uint8_t lines, uint16_t top, uint16_t left, uint16_t bottom,
             uint16_t right) {
   pc::Registers regs;
