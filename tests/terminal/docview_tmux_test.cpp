@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "docview-sim/sim.h"
@@ -365,6 +367,54 @@ TEST(DocviewInTmux, EndingSignalsWhileAPopupIsOpenOrWhilePrinting) {
       shell.ExpectGivenBack();
       close(reader);
     }
+  }
+}
+
+// How often the process has been scheduled: every wake-up, whatever woke
+// it, counts as a context switch of one kind or the other.
+long ContextSwitches(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  long switches = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.find("ctxt_switches:") != std::string::npos) {
+      switches += std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  return switches;
+}
+
+// Waiting for a key, docview sleeps in one call until a key, a signal or a
+// resize comes: in the page view, a popup, the search box and the printer
+// dialog alike.
+TEST(DocviewInTmux, WaitingForAKeyItNeverWakesUp) {
+  struct Wait {
+    const char* name;
+    const char* key;  // opens it; none for the page view
+    const char* shows;
+  };
+  const std::string device = TestPrinter(0);
+  std::ofstream(device).close();
+  for (const Wait& wait :
+       {Wait{"page", nullptr, "% tekstu."}, Wait{"popup", "F1", "Dowolny klawisz usuwa to okno."},
+        Wait{"search box", "F7", "┌────────────────────"},
+        Wait{"printer dialog", "F5", "Proszę wybrać standard"}}) {
+    SCOPED_TRACE(wait.name);
+    const ShellRun run;
+    run.Start(DOCVIEW_PRINTER_TEST_PATH,
+              {"/lpt1", run.folder().Write("a.txt", Document(HundredLines()))});
+    ASSERT_TRUE(Started(run, StatusLine(" 23", "LAT→LAT", "a.txt")));
+    if (wait.key != nullptr) run.tmux().Keys({wait.key});
+    ASSERT_TRUE(run.tmux().WaitForText(wait.shows)) << run.tmux().Screen();
+    const int pid = run.Pid();
+    ASSERT_GT(pid, 0);
+    // What drew the screen has gone to sleep by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long before = ContextSwitches(pid);
+    ASSERT_GT(before, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(ContextSwitches(pid), before);
+    run.tmux().Keys({"Escape", "Escape", "Escape"});
+    EXPECT_TRUE(run.WaitForExit(0)) << run.tmux().Screen();
   }
 }
 
