@@ -199,8 +199,8 @@ TEST(Replay, TheTerminalShowsTheEmulatedScreenCellForCell) {
 }
 
 // After every resize the page is drawn for the new size, also when it came
-// in the middle of a run of keys, while the search box was open or after a
-// search hit; a window larger than the adapter can hold shows the page in
+// in the middle of a run of keys, while the search box or the not-found
+// notice was up or after a search hit; a window larger than the adapter can hold shows the page in
 // its top left and blanks around it.
 TEST(Replay, AfterEachResizeTheTerminalShowsThePageOfThatSize) {
   const char* const scripts[] = {
@@ -209,6 +209,8 @@ TEST(Replay, AfterEachResizeTheTerminalShowsThePageOfThatSize) {
       "Down Down Down Down Down resize:100x30 Down Down Down Down Down snap",
       "End F7 snap resize:60x15 snap \"łąka\" Enter snap resize:100x30 snap Down snap",
       "End snap resize:300x60 snap resize:40x12 snap Home snap",
+      // In tmux the window changes while the not-found notice is up.
+      "F7 \"zzz\" Enter resize:60x15 snap",
   };
   const std::string document = Document();
   for (const char* type : kTypes) {
