@@ -117,7 +117,7 @@ void IndexBuild(benchmark::State& state, DocumentSource source) {
     benchmark::DoNotOptimize(lines);
   }
   if (lines != document->lineCount) state.SkipWithError("the index changed between runs");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * document->bytes);
+  state.SetBytesProcessed(state.iterations() * document->bytes);
   state.counters["lines"] = lines;
 }
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <utility>
 
-#include "app/executable_image.h"
-#include "app/options.h"
+#include "invocation/executable_image.h"
+#include "invocation/options.h"
 
 namespace terminal {
 
