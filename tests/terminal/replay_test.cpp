@@ -198,15 +198,19 @@ TEST(Replay, TheTerminalShowsTheEmulatedScreenCellForCell) {
   }
 }
 
+// Two resizes amid a run of Downs.
+constexpr const char* kResizesInAFlood =
+    "Down Down Down Down Down Down Down Down Down Down resize:70x20 Down Down Down Down Down "
+    "Down Down Down Down Down resize:100x30 Down Down Down Down Down snap";
+
 // After every resize the page is drawn for the new size, also when it came
 // in the middle of a run of keys, while the search box or the not-found
-// notice was up or after a search hit; a window larger than the adapter can hold shows the page in
-// its top left and blanks around it.
+// notice was up or after a search hit; a window larger than the adapter can
+// hold shows the page in its top left and blanks around it.
 TEST(Replay, AfterEachResizeTheTerminalShowsThePageOfThatSize) {
   const char* const scripts[] = {
       "snap resize:60x15 snap resize:120x40 snap resize:30x8 snap resize:80x25 snap",
-      "Down Down Down Down Down Down Down Down Down Down resize:70x20 Down Down Down Down Down "
-      "Down Down Down Down Down resize:100x30 Down Down Down Down Down snap",
+      kResizesInAFlood,
       "End F7 snap resize:60x15 snap \"łąka\" Enter snap resize:100x30 snap Down snap",
       "End snap resize:300x60 snap resize:40x12 snap Home snap",
       // In tmux the window changes while the not-found notice is up.
