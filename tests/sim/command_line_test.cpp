@@ -43,6 +43,19 @@ TEST(SimCommandLine, EachMistakeIsNamedForWhatItIs) {
       {{"--printer-write", "90*0"}, "answer list: bad item '90*0'"},
       {{"--rows", "256", "--cols", "255"},
        "--rows x --cols must fit 64 KiB of video memory (32768 cells)"},
+      {{"--keys", "Down resize:60x15 snap resize:255x128"}, ""},
+      {{"--keys", "resize:256x10"},
+       "key script: 'resize:256x10' is not resize:COLUMNSxROWS of 1 to 255 columns, 2 to 256 "
+       "rows and 32768 cells at most"},
+      {{"--keys", "resize:80x1"},
+       "key script: 'resize:80x1' is not resize:COLUMNSxROWS of 1 to 255 columns, 2 to 256 "
+       "rows and 32768 cells at most"},
+      {{"--keys", "resize:200x200"},
+       "key script: 'resize:200x200' is not resize:COLUMNSxROWS of 1 to 255 columns, 2 to 256 "
+       "rows and 32768 cells at most"},
+      {{"--keys", "resize:80x"},
+       "key script: 'resize:80x' is not resize:COLUMNSxROWS of 1 to 255 columns, 2 to 256 rows "
+       "and 32768 cells at most"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"docview-sim"};
