@@ -135,6 +135,8 @@ int DocviewMain(int argc, const char* const* argv) {
   if (held.file == nullptr && OpenEmbeddedDocument(held, status) == ArgumentsResult::Ended) {
     return status;
   }
+  // Latin 2 unless the machine knows better (the terminal's --standard).
+  state.documentStandard = pc::DocumentLetterStandard(held.file);
   ExamineDisplay(held);
 
   int16_t count = CountLines(held.file);
