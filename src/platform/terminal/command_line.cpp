@@ -2,11 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "app/executable_image.h"
 #include "app/options.h"
+#include "platform/emulated/document_files.h"
+#include "platform/emulated/transcoder.h"
 
 namespace terminal {
 
@@ -15,6 +20,8 @@ namespace {
 constexpr const char* kHelp = "--help";
 constexpr const char* kVersion = "--version";
 constexpr const char* kStandardInput = "-";
+constexpr std::string_view kStandardOptionName = "--standard";
+constexpr std::string_view kEndOfOptions = "--";
 
 bool NamesAFile(const char* argument) {
   return docview::ClassifyArgument(argument).kind == docview::ArgumentKind::FileName;
@@ -37,7 +44,79 @@ bool StandardInputIsADocument() {
   return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISREG(info.st_mode);
 }
 
+// The choice `name` stands for, from `where`; the first mistake is kept.
+void Choose(StandardOption& option, std::string_view where, const char* name) {
+  emu::StandardChoice choice;
+  if (emu::ParseStandardName(name, choice)) {
+    option.choice = choice;
+  } else if (option.error.empty()) {
+    option.error = std::string(where) + ": nieznany standard '" + Printable(name) +
+                   "' (znane: " + emu::kStandardNames + ")";
+  }
+}
+
+bool Exists(const char* path) {
+  struct stat info {};
+  return stat(path, &info) == 0;
+}
+
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string InCodePage852(const std::string& name) {
+  emu::Transcoder transcoder(emu::Encoding::Utf8, emu::Encoding::LAT,
+                             emu::Replacement::QuestionMarks);
+  std::string converted;
+  transcoder.Convert(reinterpret_cast<const uint8_t*>(name.data()), name.size(), converted);
+  transcoder.Finish(converted);
+  return converted;
+}
+
+// One argument as the program gets it, and the host's name beside it where
+// the two differ. No option has a second slash, so "/." before the name of
+// an existing file that reads as one makes it a name.
+void AddArgument(ProgramArguments& program, const char* argument) {
+  if (std::strcmp(argument, kStandardInput) == 0) {
+    program.arguments.emplace_back(kStandardInputPath);
+    return;
+  }
+  std::string given = argument;
+  if (!NamesAFile(argument) && Exists(argument)) given = "/." + given;
+  if (!IsAscii(given)) given = InCodePage852(given);
+  if (given != argument) program.hostNames.push_back({given, argument});
+  program.arguments.push_back(given);
+}
+
 }  // namespace
+
+StandardOption TakeStandardOption(int argc, const char* const* argv, const char* variable) {
+  StandardOption option;
+  if (argc > 0) option.arguments.push_back(argv[0]);
+  bool ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    ended = ended || word == kEndOfOptions;
+    if (ended || !word.starts_with(kStandardOptionName)) {
+      option.arguments.push_back(argv[i]);
+    } else if (word == kStandardOptionName) {
+      if (i + 1 < argc) {
+        Choose(option, kStandardOptionName, argv[++i]);
+      } else if (option.error.empty()) {
+        option.error = "--standard: brak nazwy (znane: " + std::string(emu::kStandardNames) + ")";
+      }
+    } else if (word[kStandardOptionName.size()] == '=') {
+      Choose(option, kStandardOptionName, argv[i] + kStandardOptionName.size() + 1);
+    } else {
+      option.arguments.push_back(argv[i]);  // --standardx: a file name, as ever
+    }
+  }
+  if (!option.choice && option.error.empty() && variable != nullptr && *variable != '\0') {
+    Choose(option, kStandardVariable, variable);
+  }
+  return option;
+}
 
 GnuRequest FindGnuRequest(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
@@ -53,9 +132,8 @@ ProgramArguments ArgumentsForProgram(int argc, const char* const* argv,
   bool fileNamed = false;
   program.arguments.emplace_back(argc > 0 ? argv[0] : "docview");
   for (int i = 1; i < argc; ++i) {
-    const bool standardInput = std::strcmp(argv[i], kStandardInput) == 0;
-    program.arguments.emplace_back(standardInput ? kStandardInputPath : argv[i]);
-    fileNamed = fileNamed || NamesAFile(argv[i]);
+    AddArgument(program, argv[i]);
+    fileNamed = fileNamed || NamesAFile(program.arguments.back().c_str());
   }
   if (!fileNamed && !CarriesADocument(ownExecutable) && StandardInputIsADocument()) {
     program.arguments.emplace_back(kStandardInputPath);
@@ -67,6 +145,12 @@ ProgramArguments ArgumentsForProgram(int argc, const char* const* argv,
 std::string NameForMessages(const std::string& opened, const ProgramArguments& program) {
   if (opened != kStandardInputPath) return opened;
   return program.standardInputAdded ? "stdin" : kStandardInput;
+}
+
+std::string OpenFailureReason(const emu::OpenFailure& failure) {
+  const std::string reason = std::strerror(failure.errorNumber);
+  if (!failure.temporaryCopy) return reason;
+  return "kopia w $TMPDIR (" + Printable(emu::TemporaryDirectory()) + "): " + reason;
 }
 
 std::string Printable(const char* text) {
