@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "platform/emulated/standard_names.h"
 #include "support/harness.h"
 #include "support/machine_fixture.h"
 
@@ -25,8 +26,9 @@ struct InputCase {
   std::string contents;                                  // of the temp file
   std::string keys;
   int status;
-  std::string firstRow;   // row 0 of the last snap ("-" when nothing is shown)
-  std::string statusRow;  // what the status row starts with
+  std::string firstRow;            // row 0 of the last snap ("-" when nothing is shown)
+  std::string statusRow;           // what the status row starts with
+  const char* standard = nullptr;  // --standard, when given
 };
 
 std::string ThePath(const TempFile& file) {
@@ -63,10 +65,19 @@ TEST(BadInput, Catalogue) {
        "jeden\u266Adwa\u266Atrzy\u266A", " 100% tekstu."},
       {"terminal escape sequences show as pictures", ThePath, "\x1B[31mred\x1B]0;title\x07\x1B[2J",
        "snap Esc", 0, "\u2190[31mred\u2190]0;title\u2022\u2190[2J", " 100% tekstu."},
+      {"200,000 UTF-8 lines: the first 12000 of the converted copy", ThePath, Numbered(200000),
+       "End snap Esc", 0, "w11976", " 100% tekstu.", "utf-8"},
+      {"bytes that are not UTF-8 keep their bytes", ThePath, "\xC5\xBC\xC5 \xC0\xAF\xE2\x80",
+       "snap Esc", 0, "\u017C\u253C \u2514\u00BB\u0393\u00C7", " 100% tekstu.", "utf-8"},
   };
   for (const InputCase& c : cases) {
     TempFile file(c.contents);
-    const sim::SimResult result = RunDocview(Options({c.document(file)}, c.keys));
+    sim::SimOptions options = Options({c.document(file)}, c.keys);
+    emu::StandardChoice choice;
+    if (c.standard != nullptr && emu::ParseStandardName(c.standard, choice)) {
+      options.documentStandard = choice;
+    }
+    const sim::SimResult result = RunDocview(options);
     ASSERT_TRUE(result.exitStatus.has_value()) << c.name;
     EXPECT_EQ(*result.exitStatus, c.status) << c.name;
     EXPECT_EQ(result.standardOutput, "") << c.name;
