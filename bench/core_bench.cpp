@@ -1,6 +1,7 @@
 // The work the viewer does for the user, measured on the emulated PC: the
 // line index of a document (both passes, as start-up makes it), a full page,
-// a one-line scroll and a search through every line. What the terminal adds
+// a one-line scroll and a search through every line; and the letter-standard
+// detector on a document's first 64 KiB, which start-up may run before them. What the terminal adds
 // on top is for compare_less.py to measure.
 //
 //   docview-bench [--document=FILE] [benchmark options]
@@ -21,6 +22,7 @@
 #include "document/page_reader.h"
 #include "documents.h"
 #include "features/search.h"
+#include "letters/standard_detector.h"
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
 #include "records/writable_settings.h"
@@ -180,8 +182,32 @@ void Search(benchmark::State& state, DocumentSource source) {
                          benchmark::Counter::kIsRate);
 }
 
+// The letter-standard detector on the most of a document it reads: the
+// first 64 KiB of the 12,000-line Latin 2 document, or (the worst case)
+// 64 KiB of bytes 80h-FFh, every one read by each standard in its word.
+std::string DetectionSample(bool highBytesOnly) {
+  std::string sample = bench::PolishLines(12000).substr(0, docview::kDetectionSampleBytes);
+  if (highBytesOnly) {
+    for (size_t i = 0; i < sample.size(); ++i) sample[i] = static_cast<char>(0x80 | (i * 37 % 128));
+  }
+  return sample;
+}
+
+void DetectStandard(benchmark::State& state, bool highBytesOnly) {
+  const std::string sample = DetectionSample(highBytesOnly);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(sample.data());
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop
+    benchmark::DoNotOptimize(
+        docview::DetectLetterStandard(bytes, static_cast<uint32_t>(sample.size())));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(sample.size()));
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(DetectStandard, polish_64KiB, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DetectStandard, high_bytes_64KiB, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(IndexBuild, polish_12000_lines, PolishDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PageDraw, polish_12000_lines, PolishDocument)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ScrollOneLine, polish_12000_lines, PolishDocument)->Unit(benchmark::kMicrosecond);

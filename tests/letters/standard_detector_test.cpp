@@ -61,7 +61,7 @@ constexpr const char* kPolishTexts[] = {
 TEST(DetectLetterStandard, FindsEveryEncodingOfPolishText) {
   for (const char* text : kPolishTexts) {
     for (Detected encoding : kEncodings) {
-      EXPECT_EQ(NameOf(Detect(Written(text, encoding))), NameOf(encoding)) << text;
+      EXPECT_STREQ(NameOf(Detect(Written(text, encoding))), NameOf(encoding)) << text;
     }
   }
 }
@@ -102,6 +102,20 @@ TEST(DetectLetterStandard, EdgeCases) {
       {"UTF-8 with one stray byte among many letters",
        Repeated(zazolc + " ", 400) + "\xA5" + Repeated(zazolc + " ", 400),
        {Detected::Utf8}},
+      // In Windows 1250 │ would be ł: bars that stand apart are box drawing.
+      {"a table ruled with bars",
+       "\xB3 101 \xB3 A \xB3\r\n\xB3 102 \xB3 B \xB3\r\n",
+       {Detected::NoPolishLetters}},
+      // A2h is ó in LAT, MAZ and MVX, ę in CSK: ó, not ę, comes before w.
+      {"one ó among English words",
+       Written("See the list of files (plików) in the manual.", Detected::LAT),
+       {Detected::LAT, Detected::MAZ, Detected::MVX}},
+      // A3h and CAh are ł and a box corner in CSK, Ł and Ę in Windows 1250.
+      {"a heading in capitals", Written("BŁĘDY", Detected::WIN), {Detected::WIN}},
+      // In Windows 1250 ĘŚ is CAh 8Ch, the UTF-8 of an IPA letter.
+      {"capitals whose ĘŚ happens to be valid UTF-8",
+       Written("Dodatek A. CZĘŚCI ZAMIENNE", Detected::WIN),
+       {Detected::WIN}},
       // Only capitals that DHN, CSK and Cyfromat put at the same codes.
       {"capitals DHN, CSK and Cyfromat share",
        Written("SPIS TREŚCI", Detected::CFR),
