@@ -13,6 +13,9 @@ packages=(
   # less is what bench/compare_less.py runs beside docview)
   libgtest-dev libgmock-dev tmux
   libbenchmark-dev less
+  # real Polish text for the letter standards' tests (the Polish manual
+  # pages), and konwert, which bench/ compares docview-convert with
+  manpages-pl konwert
   # the checks: tools/lint.sh (clang-tidy, clang-format, cppcheck; git lists
   # the files), the fuzz targets (clang with its sanitizer runtime), and the
   # glyph tables' generator with the console fonts it reads; python3 also
