@@ -25,6 +25,7 @@
 #include "letters/standard_detector.h"
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
+#include "platform/pc_facts.h"
 #include "records/writable_settings.h"
 #include "screen/bios_screen.h"
 #include "screen/page_renderer.h"
@@ -155,7 +156,7 @@ void ScrollOneLine(benchmark::State& state, DocumentSource source) {
                     docview::DrawRegion::FullPage);
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop
     top = top < last ? static_cast<uint16_t>(top + 1) : 0;
-    docview::BiosScrollWindow(docview::kScrollUp, 1, attribute, kTextRows, kColumns);
+    docview::BiosScrollWindow(pc::video::kScrollUp, 1, attribute, kTextRows, kColumns);
     docview::ReadPage(page.data(), 1, document->index, static_cast<int16_t>(top + kTextRows - 1),
                       document->file);
     docview::DrawPage(page.data(), top, document->lineCount, kDisplayName,

@@ -10,6 +10,11 @@
   callgrind instructions of start-up and quit, and per Down and PageDown
             (valgrind --tool=callgrind; the difference over ten keys)
   strace    system calls for start-up, 5 Downs, 5 PageDowns and the quit key
+  escdelay  docview alone, under ESCDELAY 25, 50, 75 and 100 (and unset):
+            how often a PageDown whose ESC comes 0 to 60 ms before the rest
+            of it is still one key (a slow link splits keys so), and how
+            long a lone Esc takes to end the viewer (to the first byte of
+            the screen given back)
 
 Each runs in an 80 x 25 pseudo-terminal as compare_less.py does, on the same
 polish-12000 document (Latin 2 for docview, UTF-8 for less). Python 3 standard
@@ -172,10 +177,62 @@ def system_calls(args, docview, less, documents, directory):
                     print(f"  total {fields[3]}")
 
 
+def split_key_is_one(docview, document, env, gap_s):
+    """PageDown with its ESC sent `gap_s` before the rest: True when it acted
+    as PageDown (the viewer still runs and redrew), False when the ESC was
+    taken for Esc (the viewer ended)."""
+    session = compare_less.Session([docview, document], env)
+    session.settle(session.started)
+    os.write(session.master, b"\x1b")
+    time.sleep(gap_s)
+    os.write(session.master, b"[6~")
+    end = time.perf_counter() + 0.5
+    ended = False
+    while time.perf_counter() < end and not ended:
+        ended = session._read(0.05) == b"" or os.waitpid(session.pid, os.WNOHANG)[0] != 0
+    session.ended = ended
+    if not ended:
+        session.quit(b"\x1b")
+    session.close()
+    return not ended
+
+
+def lone_esc_ms(docview, document, env):
+    """From a lone Esc to the first byte of the screen given back."""
+    session = compare_less.Session([docview, document], env)
+    session.settle(session.started)
+    sent = time.perf_counter()
+    os.write(session.master, b"\x1b")
+    while session._read(1.0) is None:
+        pass
+    took = (time.perf_counter() - sent) * 1e3
+    session.quit(b"")
+    session.close()
+    return took
+
+
+def escdelay(args, docview, documents):
+    latin2 = documents[0]
+    gaps_ms = (0, 10, 20, 30, 40, 50, 60)
+    print(f"PageDown split after its ESC: one key in N of {args.runs}; lone Esc: median and "
+          f"largest ms of {args.runs}; TERM={args.term}")
+    print("| ESCDELAY | " + " | ".join(f"{gap} ms" for gap in gaps_ms) + " | Esc median | Esc largest |")
+    print("|---" * (len(gaps_ms) + 3) + "|")
+    for delay in ("25", "50", "75", "100", None):
+        env = environment(args.term)
+        if delay is not None:
+            env["ESCDELAY"] = delay
+        whole = [sum(split_key_is_one(docview, latin2, env, gap / 1e3) for _ in range(args.runs))
+                 for gap in gaps_ms]
+        esc = sorted(lone_esc_ms(docview, latin2, env) for _ in range(args.runs))
+        print(f"| {delay or 'unset'} | " + " | ".join(str(count) for count in whole) +
+              f" | {statistics.median(esc):.1f} | {esc[-1]:.1f} |")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("probe", choices=("cpu", "startup", "rss", "callgrind", "strace"))
+    parser.add_argument("probe", choices=("cpu", "startup", "rss", "callgrind", "strace", "escdelay"))
     parser.add_argument("--build", default=os.path.join(here, "..", "build-bench"),
                         help="build directory holding docview (default: build-bench)")
     parser.add_argument("--runs", type=int, default=15, help="rounds for cpu and startup")
@@ -199,6 +256,8 @@ def main():
             resident_set(args, docview, less, documents)
         elif args.probe == "callgrind":
             callgrind(args, docview, less, documents, directory)
+        elif args.probe == "escdelay":
+            escdelay(args, docview, documents)
         else:
             system_calls(args, docview, less, documents, directory)
 

@@ -39,6 +39,7 @@ constexpr const char* kNoCursorMotion = "Terminal nie umie ustawiac kursora: ";
 constexpr const char* kNoTermVariable = "(brak zmiennej TERM)";
 constexpr const char* kCannotTake = "Nie mozna przejac terminala.";
 constexpr const char* kDocumentCut = "dokument ma wiecej niz 12000 linii, pokazano pierwsze 12000";
+constexpr const char* kDocumentCutBySize = "dokument ma wiecej niz 4 GiB, pokazano pierwsze 4 GiB";
 constexpr uint16_t kCharHeight = 16;
 // Where LPT1 to LPT9 are found. The tests build a copy of docview whose
 // printers are files and pipes in a folder of theirs; docview itself always
@@ -48,8 +49,10 @@ constexpr uint16_t kCharHeight = 16;
 #endif
 constexpr const char* kPrinterDevices = DOCVIEW_PRINTER_DEVICES;
 
+// A reason the document cannot be shown: on standard error, like every
+// other (standard output keeps the program's own messages).
 int Report(const std::string& message, int status) {
-  const bool written = std::puts(message.c_str()) >= 0 && std::fflush(stdout) == 0;
+  const bool written = std::fprintf(stderr, "%s\n", message.c_str()) >= 0;
   return written ? status : kExitNoTerminal;
 }
 
@@ -147,13 +150,24 @@ bool TakeCommandLine(int argc, const char* const* argv, terminal::ProgramArgumen
   return true;
 }
 
+// Standard input given as `-` that is closed or a terminal is said to be
+// so; any other file that would not open, with the C library's reason.
+std::string OpenFailureReason(const emu::OpenFailure& failure,
+                              const terminal::ProgramArguments& program) {
+  if (failure.path == terminal::kStandardInputPath && program.standardInputProblem != nullptr) {
+    return program.standardInputProblem;
+  }
+  return terminal::OpenFailureReason(failure);
+}
+
 int AnswerGnuRequest(terminal::GnuRequest request) {
-  char version[80] = "Wersja: ";
-  docview::CompleteVersionText(version);
+  // The version line as start-up completes it, from the settings' label.
+  docview::ViewerSettings fresh;
+  docview::CompleteVersionText(fresh.versionText);
   if (request == terminal::GnuRequest::Help) {
-    docview::PrintVersionAndOptions(version);
+    docview::PrintVersionAndOptions(fresh.versionText);
   } else {
-    docview::PrintVersion(version);
+    docview::PrintVersion(fresh.versionText);
   }
   return std::fflush(stdout) == 0 ? docview::kExitOk : kExitNoTerminal;
 }
@@ -199,10 +213,12 @@ int main(int argc, char** argv) {
   }
   if (run.outcome.status == docview::kExitCannotOpen) {
     ReportError(terminal::NameForMessages(run.openFailure.path, program),
-                terminal::OpenFailureReason(run.openFailure));
+                OpenFailureReason(run.openFailure, program));
   }
   if (docview::settings.documentCut != 0) {
-    ReportError(terminal::NameForMessages(run.opened, program), kDocumentCut);
+    const bool bySize = docview::settings.documentCut == docview::kCutAtSizeLimit;
+    ReportError(terminal::NameForMessages(run.opened, program),
+                bySize ? kDocumentCutBySize : kDocumentCut);
   }
   return released ? run.outcome.status : kExitNoTerminal;
 }

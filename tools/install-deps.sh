@@ -12,6 +12,8 @@ packages=(
   # benchmarks (Google Benchmark, which the build leaves out when missing;
   # less is what bench/compare_less.py runs beside docview)
   libgtest-dev libgmock-dev tmux
+  # the terminal types beyond ncurses-base's that the tests run under (PuTTY's)
+  ncurses-term
   libbenchmark-dev less
   # real Polish text for the letter standards' tests (the Polish manual
   # pages), and konwert, which bench/ compares docview-convert with

@@ -122,6 +122,16 @@ void ExamineDisplay(const Holdings& held) {
   if (held.fontLoading) LoadLetterFont(settings.charHeight);
 }
 
+// Why the index holds less than the document, if it does: it ends before
+// the file when the line limit cut it, and a file too long for 32-bit
+// offsets is indexed only as far as they reach.
+uint16_t CutOf(const Holdings& held) {
+  if (pc::FarReadEntry(held.index, settings.lineCount) < FileLength(held.file)) {
+    return kCutAtLineLimit;
+  }
+  return FileBeyondOffsets(held.file) ? kCutAtSizeLimit : 0;
+}
+
 }  // namespace
 
 int DocviewMain(int argc, const char* const* argv) {
@@ -148,8 +158,7 @@ int DocviewMain(int argc, const char* const* argv) {
   const int16_t lines = BuildLineIndex(held.index, held.file, count);
   if (lines < 0) return Finish(held, kExitOk, kNoMemory);
   written.lineCount = static_cast<uint16_t>(lines);
-  // The index ends before the file does only when the line limit cut it.
-  written.documentCut = pc::FarReadEntry(held.index, written.lineCount) < FileLength(held.file);
+  written.documentCut = CutOf(held);
 
   written.textRows = static_cast<uint16_t>(BiosScreenRows() - 1);
   written.screenColumns = BiosScreenColumns();

@@ -32,13 +32,14 @@ void FullRedraw(Viewer& viewer) {
 }
 
 // Up and Down move the rows with the BIOS and draw only the line that
-// comes into view.
+// comes into view. Moving down the document moves the rows up the screen.
 void ScrollOneLine(Viewer& viewer, Action action) {
   const uint16_t top = NextTopLine(action, viewer.topLine, viewer.lineCount, settings.textRows);
   if (top == viewer.topLine) return;
   const bool down = action == Action::LineDown;
-  BiosScrollWindow(down ? kScrollUp : kScrollDown, 1, static_cast<uint8_t>(settings.textAttr),
-                   settings.textRows, settings.screenColumns);
+  BiosScrollWindow(down ? pc::video::kScrollUp : pc::video::kScrollDown, 1,
+                   static_cast<uint8_t>(settings.textAttr), settings.textRows,
+                   settings.screenColumns);
   viewer.topLine = top;
   const uint16_t line = down ? static_cast<uint16_t>(top + settings.textRows - 1) : top;
   ReadPage(viewer.page, 1, viewer.index, static_cast<int16_t>(line), viewer.file);

@@ -20,14 +20,25 @@ uint16_t ReadChunk(std::FILE* file, uint8_t* buffer, uint32_t chunkStart) {
   return static_cast<uint16_t>(std::fread(buffer, 1, want, file));
 }
 
+// The offset of the file's end: -1 when it cannot be told, more than
+// kMaxFileOffset only where a long is wider than 32 bits.
+long EndOffset(std::FILE* file) {
+  std::fseek(file, 0, SEEK_END);
+  return std::ftell(file);
+}
+
 }  // namespace
 
 uint32_t FileLength(std::FILE* file) {
-  std::fseek(file, 0, SEEK_END);
-  const long end = std::ftell(file);
+  const long end = EndOffset(file);
   if (end < 0) return 0;
   if (static_cast<unsigned long>(end) > kMaxFileOffset) return kMaxFileOffset;
   return static_cast<uint32_t>(end);
+}
+
+bool FileBeyondOffsets(std::FILE* file) {
+  const long end = EndOffset(file);
+  return end > 0 && static_cast<unsigned long>(end) > kMaxFileOffset;
 }
 
 int16_t CountLines(std::FILE* file) {

@@ -19,6 +19,9 @@ constexpr uint32_t kMaxFileOffset = 0xFFFFFFFDu;
 // The length of the file, or kMaxFileOffset when it is longer; leaves the
 // file positioned at its end.
 uint32_t FileLength(std::FILE* file);
+// The file is longer than kMaxFileOffset: its index ends where the offsets
+// do. Leaves the file positioned at its end.
+bool FileBeyondOffsets(std::FILE* file);
 
 // The number of lines from `documentStart`, at most MaxLines; -1 when the
 // work buffer cannot be had. Leaves the file at `documentStart`.

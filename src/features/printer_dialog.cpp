@@ -12,37 +12,24 @@ namespace {
 
 constexpr PopupShape kDialogShape{14, 31};
 constexpr uint16_t kDigitPauseMs = 500;
+// The choices: item k stands on the dialog's row k + 4, and its 29 cells lie
+// inside the frame, from the dialog's second column.
+constexpr int16_t kFirstItemRow = 4;
+constexpr int16_t kItemCells = 29;
+constexpr int16_t kItems = 9;
 
 struct Dialog {
   int16_t topRow;
   int16_t firstColumn;
-  bool whole;  // every cell of the dialog is on the screen
 };
 
-Dialog Place() {
-  Dialog dialog{PopupTopRow(kDialogShape), PopupFirstColumn(kDialogShape), false};
-  dialog.whole = dialog.topRow >= 0 && dialog.firstColumn >= 1 &&
-                 dialog.topRow + kDialogShape.rows <= settings.textRows + 1 &&
-                 dialog.firstColumn + kDialogShape.cells <= settings.screenColumns;
-  return dialog;
-}
-
-// The choice rows' attributes. The menu-row operations take the dialog's
-// origin, a cell offset, which a dialog cut by a small screen may not have;
-// such a dialog paints its rows by their cells.
+// The choice row's attribute, cell by cell, so that a dialog cut by a small
+// screen paints only what shows.
 void Paint(const Dialog& dialog, int16_t choice, bool selected) {
-  if (!dialog.whole) {
-    PaintMenuRow(dialog.topRow, dialog.firstColumn, choice,
-                 static_cast<uint8_t>(selected ? settings.selectionAttr : settings.barAttr));
-    return;
-  }
-  const auto origin =
-      CellOffset(static_cast<uint16_t>(dialog.topRow),
-                 static_cast<uint16_t>(dialog.firstColumn - 1), settings.screenColumns);
-  if (selected) {
-    HighlightMenuRow(origin, choice);
-  } else {
-    UnhighlightMenuRow(origin, choice);
+  const auto attribute = static_cast<uint8_t>(selected ? settings.selectionAttr : settings.barAttr);
+  const int32_t row = dialog.topRow + kFirstItemRow + choice;
+  for (int32_t cell = 1; cell <= kItemCells; ++cell) {
+    SetCellAttributeAt(row, dialog.firstColumn + cell, attribute);
   }
 }
 
@@ -80,7 +67,7 @@ const char PrinterDialogText[] =
     "\xC0\x1D\xC4\x1D\xD9\n";
 
 int16_t ChoosePrinterStandard(char* workBuffer) {
-  const Dialog dialog = Place();
+  const Dialog dialog{PopupTopRow(kDialogShape), PopupFirstColumn(kDialogShape)};
   auto selected = static_cast<int16_t>(state.displayStandard);
   DrawPopupText(PrinterDialogText, workBuffer, dialog.topRow, dialog.firstColumn, false);
   Paint(dialog, selected, true);
@@ -88,9 +75,9 @@ int16_t ChoosePrinterStandard(char* workBuffer) {
     const uint8_t key = pc::ReadKey();
     if (key == 0) {
       const uint8_t scanCode = pc::ReadKey();
-      const int16_t moved = scanCode == pc::scan::kUp && selected > 0                  ? -1
-                            : scanCode == pc::scan::kDown && selected < kMenuItems - 1 ? 1
-                                                                                       : 0;
+      const int16_t moved = scanCode == pc::scan::kUp && selected > 0              ? -1
+                            : scanCode == pc::scan::kDown && selected < kItems - 1 ? 1
+                                                                                   : 0;
       if (moved != 0) {
         Paint(dialog, selected, false);
         selected = static_cast<int16_t>(selected + moved);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "features/printer_dialog.h"
+#include "letters/interface_text.h"
 #include "letters/letter_tables.h"
 #include "platform/pc.h"
 #include "platform/pc_facts.h"
@@ -20,7 +21,7 @@ using pc::printer::kTimeOut;
 
 constexpr uint8_t kFormFeed = 0x0C;
 // Latin 2: A9h is the letter e with ogonek.
-constexpr const char* kPrintingMessage = "Drukuj\xA9...    ";
+constexpr char kPrintingMessage[] = "Drukuj\xA9...    ";
 
 uint8_t CallPrinter(uint8_t function, uint8_t byte, int16_t port) {
   pc::Registers regs;
@@ -39,12 +40,9 @@ bool EscPressed() {
 // The progress message over the first cells of the status line, in the
 // display's letters, cut at the row's end.
 void ShowPrintingMessage() {
-  char message[16];
-  std::memcpy(message, kPrintingMessage, std::strlen(kPrintingMessage) + 1);
-  if (state.displayStandard != LAT) {
-    ConvertLetters(message, LetterTables[LAT], LetterTables[state.displayStandard]);
-  }
-  PutTextAt(settings.textRows, 0, message, static_cast<uint8_t>(settings.barAttr));
+  char message[sizeof kPrintingMessage];
+  PutTextAt(settings.textRows, 0, CopyForDisplay(message, kPrintingMessage),
+            static_cast<uint8_t>(settings.barAttr));
 }
 
 // The one to three bytes that print document byte `byte`.
@@ -95,11 +93,11 @@ Sent PrintBytes(std::FILE* file, int16_t standard) {
 }  // namespace
 
 uint8_t BiosPrinterWrite(uint8_t byte, int16_t port) {
-  return CallPrinter(0x00, byte, port);
+  return CallPrinter(pc::printer::kSendByte, byte, port);
 }
 
 uint8_t BiosPrinterStatus(int16_t port) {
-  return CallPrinter(0x02, 0, port);
+  return CallPrinter(pc::printer::kReadStatus, 0, port);
 }
 
 int PrintDocument(std::FILE* file, int16_t standard) {

@@ -6,19 +6,24 @@
 
 namespace docview {
 
-int16_t BiosCharHeight() {
+FontInformation BiosFontInformation() {
   pc::Registers regs;
-  regs.ax = 0x1130;  // character generator information
-  regs.bx = 0x0000;
-  regs.cx = 0;  // an adapter without the service leaves it
+  regs.ax = pc::MakeWord(pc::video::kCharacterGenerator, pc::video::kFontInformation);
+  regs.bx = 0x0000;  // font pointer selector 0
+  regs.cx = 0;       // height 0: no font services
+  regs.dx = 24;      // 25 rows
   pc::CallInterrupt(pc::kVideoInterrupt, regs);
-  return static_cast<int16_t>(regs.cx);
+  return {static_cast<int16_t>(regs.cx), static_cast<uint16_t>(pc::LowByte(regs.dx) + 1)};
+}
+
+int16_t BiosCharHeight() {
+  return BiosFontInformation().charHeight;
 }
 
 void BiosLoadFont(uint8_t bytesPerChar, uint8_t block, uint16_t count, uint16_t firstCode,
                   const uint8_t* table) {
   pc::Registers regs;
-  regs.ax = 0x1110;  // load user font and program the display
+  regs.ax = pc::MakeWord(pc::video::kCharacterGenerator, pc::video::kLoadUserFontAndProgram);
   regs.bx = pc::MakeWord(bytesPerChar, block);
   regs.cx = count;
   regs.dx = firstCode;

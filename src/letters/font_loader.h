@@ -5,6 +5,15 @@
 
 namespace docview {
 
+// Interrupt 10h function 1130h, font pointer selector 0. Its registers are
+// preset so that an adapter without the service, which leaves them alone,
+// answers a height of 0 and 25 rows.
+struct FontInformation {
+  int16_t charHeight;  // scan lines of the current font
+  uint16_t rows;       // screen rows: the last row number reported, plus one
+};
+FontInformation BiosFontInformation();
+
 // Scan lines of the current font, as the BIOS reports them; 0 from an
 // adapter without font services, which then gets no font.
 int16_t BiosCharHeight();

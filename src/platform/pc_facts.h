@@ -14,6 +14,36 @@ namespace pc {
 constexpr uint8_t kVideoInterrupt = 0x10;
 constexpr uint8_t kPrinterInterrupt = 0x17;
 
+// --- BIOS functions -------------------------------------------------------------
+
+// Int 10h functions (AH) that the viewer calls and every machine answers.
+namespace video {
+constexpr uint8_t kSetCursorType = 0x01;
+constexpr uint8_t kSetCursorPosition = 0x02;
+constexpr uint8_t kReadCursor = 0x03;
+constexpr uint8_t kScrollUp = 0x06;
+constexpr uint8_t kScrollDown = 0x07;
+constexpr uint8_t kReadVideoMode = 0x0F;
+constexpr uint8_t kCharacterGenerator = 0x11;  // AL chooses one of:
+constexpr uint8_t kLoadUserFont = 0x00;
+constexpr uint8_t kLoadUserFontAndProgram = 0x10;
+constexpr uint8_t kFontInformation = 0x30;
+
+// Cursor types (start line, end line) for function 01h: a colour adapter's
+// cells have 8 scan lines to place the cursor in, a monochrome one's 14.
+constexpr uint16_t kHiddenCursor = 0x2000;
+constexpr uint16_t kColourUnderline = 0x0607;
+constexpr uint16_t kColourBlock = 0x0007;
+constexpr uint16_t kMonoUnderline = 0x0B0C;
+constexpr uint16_t kMonoBlock = 0x000C;
+}  // namespace video
+
+// Int 17h functions (AH).
+namespace printer {
+constexpr uint8_t kSendByte = 0x00;
+constexpr uint8_t kReadStatus = 0x02;
+}  // namespace printer
+
 // --- Memory -------------------------------------------------------------------
 
 constexpr uint16_t kBiosDataSegment = 0x0040;
@@ -23,6 +53,12 @@ constexpr uint16_t kMonoTextSegment = 0xB000;
 // Text video modes the BIOS reports.
 constexpr uint8_t kColourTextMode = 3;
 constexpr uint8_t kMonoTextMode = 7;
+
+// What a text mode can address: a row count the BIOS keeps in one byte
+// (rows - 1), a column count in one byte, and one 64 KiB video segment.
+constexpr uint16_t kMostTextRows = 256;
+constexpr uint16_t kMostTextColumns = 255;
+constexpr uint32_t kTextMemoryBytes = 0x10000;
 
 // Offsets in the BIOS data area (segment 0040h).
 namespace bda {

@@ -19,9 +19,14 @@ struct ViewerSettings {
   int16_t printerPort = 0;     // 0 = LPT1
   uint32_t documentStart = 0;  // file offset of the document's first line
   uint16_t lineCount = 0;
-  uint16_t documentCut = 0;  // 1: the document has more lines than the index holds
+  uint16_t documentCut = 0;  // kCutAt...: why the index holds less than the document
   char versionText[80] = "Wersja: ";
 };
+
+// ViewerSettings::documentCut: the document goes on past the last indexed
+// line, which is the 12000th, or the last that 32-bit offsets reach.
+constexpr uint16_t kCutAtLineLimit = 1;
+constexpr uint16_t kCutAtSizeLimit = 2;
 
 constexpr uint16_t kSearchTextBytes = 40;
 

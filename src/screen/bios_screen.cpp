@@ -1,5 +1,6 @@
 #include "screen/bios_screen.h"
 
+#include "letters/font_loader.h"
 #include "platform/pc.h"
 #include "platform/pc_facts.h"
 
@@ -16,17 +17,12 @@ void BiosScrollWindow(uint8_t direction, uint8_t lines, uint8_t attribute, uint1
 }
 
 uint16_t BiosScreenRows() {
-  pc::Registers regs;
-  regs.ax = 0x1130;  // character generator information
-  regs.bx = 0x0000;  // font pointer selector 0
-  regs.dx = 24;      // a BIOS without the function leaves it: 25 rows
-  pc::CallInterrupt(pc::kVideoInterrupt, regs);
-  return static_cast<uint16_t>(pc::LowByte(regs.dx) + 1);
+  return BiosFontInformation().rows;
 }
 
 uint16_t BiosScreenColumns() {
   pc::Registers regs;
-  regs.ax = 0x0F00;  // current video mode
+  regs.ax = pc::MakeWord(pc::video::kReadVideoMode, 0);
   pc::CallInterrupt(pc::kVideoInterrupt, regs);
   return pc::HighByte(regs.ax);
 }

@@ -6,10 +6,8 @@
 
 namespace docview {
 
-constexpr uint8_t kScrollUp = 0x06;
-constexpr uint8_t kScrollDown = 0x07;
-
-// Moves rows 0..rows-1, all columns, by `lines`; freed rows blank in `attribute`.
+// Moves rows 0..rows-1, all columns, by `lines` (pc::video::kScrollUp moves
+// them towards the top); freed rows blank in `attribute`.
 void BiosScrollWindow(uint8_t direction, uint8_t lines, uint8_t attribute, uint16_t rows,
                       uint16_t columns);
 // Rows on the screen; 25 from a BIOS that does not answer the query.

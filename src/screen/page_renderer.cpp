@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "letters/interface_text.h"
 #include "letters/letter_tables.h"
 #include "records/records.h"
 #include "screen/text_screen.h"
@@ -77,11 +78,7 @@ void DrawStatusLine(char* scratch, uint16_t topLine, uint16_t lineCount, const c
   const auto bar = static_cast<uint8_t>(settings.barAttr);
   RowWriter writer{settings.textRows, 0};
   PutPercentage(writer, topLine, lineCount, bar);
-  std::memcpy(scratch, kStatusText, std::strlen(kStatusText) + 1);
-  if (state.displayStandard != LAT) {
-    ConvertLetters(scratch, LetterTables[LAT], LetterTables[state.displayStandard]);
-  }
-  writer.Put(scratch, bar);
+  writer.Put(CopyForDisplay(scratch, kStatusText), bar);
   writer.Put(StandardAbbreviations[state.documentStandard], bar);
   writer.Put(static_cast<uint8_t>(kArrow), bar);
   writer.Put(StandardAbbreviations[state.displayStandard], bar);

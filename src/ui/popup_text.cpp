@@ -1,8 +1,6 @@
 #include "ui/popup_text.h"
 
-#include <cstring>
-
-#include "letters/letter_tables.h"
+#include "letters/interface_text.h"
 #include "records/records.h"
 #include "screen/text_screen.h"
 
@@ -10,8 +8,16 @@ namespace docview {
 
 namespace {
 
-constexpr uint16_t kVersionPrefix = 8;  // "Wersja: "
-constexpr uint16_t kVersionCells = 4;   // "1.72"
+constexpr uint16_t TextLength(const char* text) {
+  uint16_t length = 0;
+  while (text[length] != '\0') ++length;
+  return length;
+}
+
+// The version text is its label ("Wersja: ") as the settings start with it,
+// then the release: "1.72" are the cells after the label.
+constexpr uint16_t kVersionPrefix = TextLength(ViewerSettings{}.versionText);
+constexpr uint16_t kVersionCells = 4;
 
 void PutPopupCell(int32_t row, int32_t column, uint8_t character) {
   PutCellAt(row, column, character, static_cast<uint8_t>(settings.barAttr));
@@ -91,6 +97,15 @@ const char CutNoticeText[] =
     // └─────────────────────────────────────────────────────────────────┘
     "\xC0\x1D\xC4\x41\xD9\n";
 
+const char SizeCutNoticeText[] =
+    // ┌─────────────────────────────────────────────────────────────────┐
+    "\xDA\x1D\xC4\x41\xBF\n"
+    // │ Dokument ma więcej niż 4 GiB; widać tylko jego pierwsze 4 GiB.  │
+    "\xB3 Dokument ma wi\xA9"
+    "cej ni\xBE 4 GiB; wida\x86 tylko jego pierwsze 4 GiB.  \xB3\n"
+    // └─────────────────────────────────────────────────────────────────┘
+    "\xC0\x1D\xC4\x41\xD9\n";
+
 int16_t PopupTopRow(PopupShape shape) {
   return static_cast<int16_t>((settings.textRows - shape.rows) / 2);
 }
@@ -101,10 +116,7 @@ int16_t PopupFirstColumn(PopupShape shape) {
 
 void DrawPopupText(const char* text, char* workBuffer, int16_t topRow, int16_t firstColumn,
                    bool withVersion) {
-  std::memcpy(workBuffer, text, std::strlen(text) + 1);
-  if (state.displayStandard != LAT) {
-    ConvertLetters(workBuffer, LetterTables[LAT], LetterTables[state.displayStandard]);
-  }
+  CopyForDisplay(workBuffer, text);
   int32_t row = topRow;
   int32_t column = firstColumn;
   const char* at = workBuffer;

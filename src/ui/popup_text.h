@@ -16,7 +16,8 @@ constexpr char kVersionMarker = '\x1F';
 
 extern const char HelpText[];
 extern const char NotFoundText[];
-extern const char CutNoticeText[];
+extern const char CutNoticeText[];      // cut at the line limit
+extern const char SizeCutNoticeText[];  // cut where 32-bit offsets end
 
 struct PopupShape {
   int16_t rows;

@@ -2,6 +2,7 @@
 
 #include "platform/pc.h"
 #include "platform/pc_facts.h"
+#include "records/records.h"
 #include "ui/popup_text.h"
 
 namespace docview {
@@ -16,8 +17,9 @@ void ShowNotFoundPopup(char* workBuffer) {
 }
 
 void ShowCutNoticePopup(char* workBuffer) {
-  DrawPopupText(CutNoticeText, workBuffer, PopupTopRow(kCutNoticeShape),
-                PopupFirstColumn(kCutNoticeShape), false);
+  const char* text = settings.documentCut == kCutAtSizeLimit ? SizeCutNoticeText : CutNoticeText;
+  DrawPopupText(text, workBuffer, PopupTopRow(kCutNoticeShape), PopupFirstColumn(kCutNoticeShape),
+                false);
 }
 
 namespace {

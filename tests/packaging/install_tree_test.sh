@@ -77,9 +77,16 @@ cmp "$scratch/expected-note" "$scratch/note" ||
 command -v tmux >/dev/null || { echo "skipped the terminal run: no tmux here"; exit 0; }
 socket=docview-install-$$
 tmux_() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tmux_ kill-server 2>/dev/null || true' EXIT
+# The pane's shell becomes the sleep that keeps the status on the screen;
+# it is ended by its id, since ending the server leaves it running.
+end_run() {
+  pane=$(tmux_ display-message -p -t t '#{pane_pid}' 2>/dev/null) || pane=
+  [ -z "$pane" ] || kill "$pane" 2>/dev/null || true
+  tmux_ kill-server 2>/dev/null || true
+}
+trap end_run EXIT
 tmux_ new-session -d -x 80 -y 25 -s t env -i PATH=/usr/bin:/bin TERM=xterm LANG=C.UTF-8 \
-  sh -c "'$bin/docview-manual'; echo status=\$?; sleep 60"
+  sh -c "'$bin/docview-manual'; echo status=\$?; exec sleep 60"
 screen=
 for _ in $(seq 50); do
   screen=$(tmux_ capture-pane -p -t t)

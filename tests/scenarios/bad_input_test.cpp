@@ -3,7 +3,9 @@
 // screens too small or too large for its dialogs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,11 +30,26 @@ struct InputCase {
   int status;
   std::string firstRow;            // row 0 of the last snap ("-" when nothing is shown)
   std::string statusRow;           // what the status row starts with
+  std::string shown = {};          // a text a row of some snap holds
   const char* standard = nullptr;  // --standard, when given
 };
 
 std::string ThePath(const TempFile& file) {
   return file.path();
+}
+
+// A sparse file of two lines, then zero bytes past the 4 GiB mark, then a
+// line there that 32-bit offsets cannot reach.
+std::string PastFourGibibytes(const TempFile& file) {
+  std::string path = file.directory() + "/big.txt";
+  testing_support::WriteFile(path, "first\r\nsecond\r\n");
+  if (truncate(path.c_str(), (off_t{1} << 32) + 100) != 0) return path;
+  std::FILE* end = std::fopen(path.c_str(), "ab");
+  if (end != nullptr) {
+    std::fputs("after the mark\r\n", end);
+    std::fclose(end);
+  }
+  return path;
 }
 
 std::string Numbered(int count) {
@@ -65,10 +82,15 @@ TEST(BadInput, Catalogue) {
        "jeden\u266Adwa\u266Atrzy\u266A", " 100% tekstu."},
       {"terminal escape sequences show as pictures", ThePath, "\x1B[31mred\x1B]0;title\x07\x1B[2J",
        "snap Esc", 0, "\u2190[31mred\u2190]0;title\u2022\u2190[2J", " 100% tekstu."},
+      {"200,000 lines: the cut notice", ThePath, Numbered(200000), "snap Esc Esc", 0, "w0",
+       "   0% tekstu.", "Dokument ma wi\u0119cej ni\u017C 12000 linii"},
+      {"past 4 GiB: the lines before it, and the cut notice naming the limit", PastFourGibibytes,
+       "", "snap End snap Esc", 0, "first", " 100% tekstu.",
+       "Dokument ma wi\u0119cej ni\u017C 4 GiB; wida\u0107 tylko jego pierwsze 4 GiB."},
       {"200,000 UTF-8 lines: the first 12000 of the converted copy", ThePath, Numbered(200000),
-       "End snap Esc", 0, "w11976", " 100% tekstu.", "utf-8"},
+       "End snap Esc", 0, "w11976", " 100% tekstu.", {}, "utf-8"},
       {"bytes that are not UTF-8 keep their bytes", ThePath, "\xC5\xBC\xC5 \xC0\xAF\xE2\x80",
-       "snap Esc", 0, "\u017C\u253C \u2514\u00BB\u0393\u00C7", " 100% tekstu.", "utf-8"},
+       "snap Esc", 0, "\u017C\u253C \u2514\u00BB\u0393\u00C7", " 100% tekstu.", {}, "utf-8"},
   };
   for (const InputCase& c : cases) {
     TempFile file(c.contents);
@@ -90,6 +112,14 @@ TEST(BadInput, Catalogue) {
     const sim::Screen& screen = result.screens.back();
     EXPECT_EQ(Row(screen, 0), c.firstRow) << c.name;
     EXPECT_EQ(screen.TextRow(24).substr(0, c.statusRow.size()), c.statusRow) << c.name;
+    if (c.shown.empty()) continue;
+    bool found = false;
+    for (const sim::Screen& snap : result.screens) {
+      for (uint16_t row = 0; row < 25; ++row) {
+        found = found || Row(snap, row).find(c.shown) != std::string::npos;
+      }
+    }
+    EXPECT_TRUE(found) << c.name << ": " << c.shown;
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "platform/pc_facts.h"
 #include "records/records.h"
 #include "screen/bios_screen.h"
 #include "support/machine_fixture.h"
@@ -23,53 +26,32 @@ class TextScreenTest : public ::testing::Test {
   CurrentMachine pc_;
 };
 
-TEST_F(TextScreenTest, PutCellAtBothCorners) {
-  PutCell(0, 'A', 0x1E);
-  PutCell(2 * 25 * 80 - 2, 'Z', 0x5F);
+TEST_F(TextScreenTest, CellsLandWhereTheyAreSaidToAndNeverOffTheScreen) {
+  PutCellAt(0, 0, 'A', 0x1E);
+  PutCellAt(24, 79, 'Z', 0x5F);
+  for (const auto& [row, column] : {std::pair{-1, 0}, {0, -1}, {25, 0}, {0, 80}, {24, 80}}) {
+    PutCellAt(row, column, '!', 0x70);
+    SetCellAttributeAt(row, column, 0x70);
+  }
+  PutTextAt(24, 77, "xyzw", 0x70);
   EXPECT_EQ(Char(0, 0), 'A');
   EXPECT_EQ(Attr(0, 0), 0x1E);
-  EXPECT_EQ(Char(24, 79), 'Z');
-  EXPECT_EQ(Attr(24, 79), 0x5F);
+  EXPECT_EQ(Char(24, 77), 'x');
+  EXPECT_EQ(Char(24, 79), 'z');
+  EXPECT_EQ(Attr(24, 79), 0x70);
+  EXPECT_EQ(Char(1, 0), ' ') << "the row after the last is not the next row's start";
   EXPECT_EQ(pc_.machine().offscreenWrites, 0u);
 }
 
-TEST_F(TextScreenTest, PutTextWritesAfterThePosition) {
-  uint16_t position = 10;
-  PutText(position, "abc", 0x70);
-  EXPECT_EQ(position, 16);
-  EXPECT_EQ(Char(0, 5), ' ') << "the cell at the position itself is not written";
-  EXPECT_EQ(Char(0, 6), 'a');
-  EXPECT_EQ(Char(0, 8), 'c');
-  EXPECT_EQ(Attr(0, 8), 0x70);
-  PutText(position, "", 0x70);
-  EXPECT_EQ(position, 16);
-}
-
 TEST_F(TextScreenTest, SetCellAttributeKeepsTheCharacter) {
-  PutCell(CellOffset(3, 4, 80), 'q', 0x1E);
-  SetCellAttribute(CellOffset(3, 4, 80), 0x0F);
+  PutCellAt(3, 4, 'q', 0x1E);
+  SetCellAttributeAt(3, 4, 0x0F);
   EXPECT_EQ(Char(3, 4), 'q');
   EXPECT_EQ(Attr(3, 4), 0x0F);
 }
 
-TEST_F(TextScreenTest, MenuRowsPaintTheCellsInsideTheFrame) {
-  // The printer dialog of an 80 x 25 screen: its top-left cell at row 5, column 25.
-  const uint16_t origin = CellOffset(5, 24, 80);
-  for (uint16_t column = 20; column < 60; ++column) PutCell(CellOffset(9, column, 80), '#', 0x5F);
-  HighlightMenuRow(origin, 0);
-  EXPECT_EQ(Attr(9, 25), 0x5F) << "the frame keeps its attribute";
-  EXPECT_EQ(Attr(9, 26), 0x0F);
-  EXPECT_EQ(Attr(9, 54), 0x0F);
-  EXPECT_EQ(Attr(9, 55), 0x5F);
-  EXPECT_EQ(Char(9, 30), '#');
-  UnhighlightMenuRow(origin, 0);
-  for (uint16_t column = 20; column < 60; ++column) EXPECT_EQ(Attr(9, column), 0x5F) << column;
-  HighlightMenuRow(origin, 8);
-  EXPECT_EQ(Attr(17, 26), 0x0F);
-}
-
 TEST_F(TextScreenTest, ClearScreenCoversTheStatusRow) {
-  PutCell(CellOffset(24, 79, 80), 'x', 0x5F);
+  PutCellAt(24, 79, 'x', 0x5F);
   ClearScreen(0x07);
   for (uint16_t row = 0; row < 25; ++row) {
     for (uint16_t column = 0; column < 80; ++column) {
@@ -81,15 +63,15 @@ TEST_F(TextScreenTest, ClearScreenCoversTheStatusRow) {
 
 TEST_F(TextScreenTest, ScrollMovesOnlyTheTextRows) {
   for (uint16_t row = 0; row < 25; ++row) {
-    PutCell(CellOffset(row, 0, 80), static_cast<uint8_t>('a' + row), 0x1E);
+    PutCellAt(row, 0, static_cast<uint8_t>('a' + row), 0x1E);
   }
-  BiosScrollWindow(kScrollUp, 1, 0x1E, 24, 80);
+  BiosScrollWindow(pc::video::kScrollUp, 1, 0x1E, 24, 80);
   EXPECT_EQ(Char(0, 0), 'b');
   EXPECT_EQ(Char(22, 0), 'x');
   EXPECT_EQ(Char(23, 0), ' ');
   EXPECT_EQ(Attr(23, 0), 0x1E);
   EXPECT_EQ(Char(24, 0), 'y') << "the status row stays";
-  BiosScrollWindow(kScrollDown, 1, 0x1E, 24, 80);
+  BiosScrollWindow(pc::video::kScrollDown, 1, 0x1E, 24, 80);
   EXPECT_EQ(Char(0, 0), ' ');
   EXPECT_EQ(Char(1, 0), 'b');
   EXPECT_EQ(Char(24, 0), 'y');

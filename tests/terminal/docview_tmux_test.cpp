@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -126,6 +127,23 @@ TEST(DocviewInTmux, MovementKeysMoveTheViewUnderEveryTerminalType) {
   }
 }
 
+// PuTTY's entries give F1-F4's sequences (ESC O P..S) to keypad keys
+// docview has no use for: F1 and F4 still act.
+TEST(DocviewInTmux, FunctionKeysActUnderPuttysTerminalTypes) {
+  for (const char* type : {"putty", "putty-256color", "putty-sco"}) {
+    SCOPED_TRACE(type);
+    const ShellRun run(type);
+    run.Start(DOCVIEW_PATH, {run.folder().Write("a.txt", Document(HundredLines()))});
+    ASSERT_TRUE(Started(run, StatusLine(" 23", "LAT→LAT", "a.txt")));
+    run.tmux().Keys({"F4"});
+    EXPECT_TRUE(run.tmux().WaitForText("│LAT→MAZ│")) << run.tmux().Screen();
+    run.tmux().Keys({"F1"});
+    EXPECT_TRUE(run.tmux().WaitForText("Dowolny klawisz usuwa to okno.")) << run.tmux().Screen();
+    run.tmux().Keys({"Escape", "Escape"});
+    EXPECT_TRUE(run.WaitForExit(0));
+  }
+}
+
 TEST(DocviewInTmux, F4AndShiftF4ChangeTheStandardsInTheStatusLine) {
   const ShellRun run("screen");
   const std::vector<std::string> lines = HundredLines();
@@ -227,12 +245,16 @@ TEST(DocviewInTmux, EscapeSequencesInTheDocumentDrawAsPicturesAndChangeNothing) 
 }
 
 TEST(DocviewInTmux, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
-  // Every signal whose default action ends the process, the crash signals
+  // Every signal whose default action ends the process, by the system's own
+  // answer: the crash signals, SYS, PWR, STKFLT, IO and the real-time ones
   // among them.
-  for (const int signal :
-       {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-        SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) {
-    SCOPED_TRACE(signal);
+  const std::vector<int> signals = terminal_testing::SignalsThatEndAProcess();
+  ASSERT_GE(signals.size(), 17u + 32u) << "the classic ones and the real-time ones";
+  for (const int signal : signals) {
+    // Ignored on purpose: a printer pipe whose reader went away answers
+    // with an I/O error instead.
+    if (signal == SIGPIPE) continue;
+    SCOPED_TRACE(strsignal(signal));
     const ShellRun run;
     const ShellScreen shell(run);
     run.Start(DOCVIEW_PATH, {run.folder().Write("a.txt", Document(HundredLines()))});
@@ -377,10 +399,12 @@ TEST(DocviewInTmux, MessagesAndExitStatusesReachTheShell) {
 TEST(DocviewWithoutTerminal, SaysSoAndFails) {
   const terminal_testing::TempFolder folder;
   std::string output;
-  const int status =
-      RunProgram({"setsid", "-w", DOCVIEW_PATH, folder.Write("a.txt", "tekst\r\n")}, &output);
+  std::string errors;
+  const int status = RunProgram({"setsid", "-w", DOCVIEW_PATH, folder.Write("a.txt", "tekst\r\n")},
+                                &output, &errors);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(output, "Brak terminala: docview pokazuje dokument tylko w terminalu.\n");
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(errors, "Brak terminala: docview pokazuje dokument tylko w terminalu.\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -122,7 +123,15 @@ TEST(DocviewEmbed, RefusesWhatCannotMakeACopyAndTouchesNothing) {
        "plik wynikowy nie jest zwyklym plikiem: " + folder.path() + "/fifo"},
       {{folder.path() + "/none.txt", out, viewer},
        1,
-       "nie mozna otworzyc: " + folder.path() + "/none.txt"},
+       "nie mozna otworzyc: " + folder.path() + "/none.txt: No such file or directory"},
+      {{document, folder.path() + "/none/out", viewer},
+       1,
+       "nie mozna utworzyc: " + folder.path() + "/none/out: No such file or directory"},
+      // No file of a name that long can be made, so none is left behind.
+      {{document, folder.path() + "/" + std::string(4100, 'o'), viewer},
+       1,
+       "nie mozna utworzyc: " + folder.path() + "/" + std::string(4100, 'o') +
+           ": File name too long"},
       {{document, out, folder.path()}, 2, "to nie jest zwykly plik: " + folder.path()},
       // A FIFO would make it wait for a writer for ever.
       {{folder.path() + "/fifo", out, viewer},
@@ -140,7 +149,7 @@ TEST(DocviewEmbed, RefusesWhatCannotMakeACopyAndTouchesNothing) {
       {{document}, 2, ""},
   };
   for (const Case& c : kCases) {
-    std::vector<std::string> argv = {"timeout", "5", DOCVIEW_EMBED_PATH};
+    std::vector<std::string> argv = {"env", "LC_ALL=C", "timeout", "5", DOCVIEW_EMBED_PATH};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     std::string errors;
     EXPECT_EQ(RunProgram(argv, nullptr, &errors), c.status) << testing::PrintToString(c.arguments);
@@ -162,15 +171,21 @@ TEST(DocviewEmbed, RefusesWhatCannotMakeACopyAndTouchesNothing) {
   EXPECT_TRUE(S_ISLNK(dangling.st_mode));
 }
 
+void ExpectOnly(const TempFolder& folder, const std::string& name) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    EXPECT_EQ(entry.path().filename(), name) << "left behind";
+  }
+}
+
 // Only OUTPUT as the user wrote it is ever named, and an interrupted copy
-// leaves no temporary file behind.
+// leaves no temporary file behind, whichever signal ended it.
 TEST(DocviewEmbed, AnInterruptedCopyLeavesNothingBehind) {
   const TempFolder folder;
   // Large enough that writing it takes a while; sparse, so making it does not.
   const std::string document = folder.path() + "/big.txt";
   ASSERT_EQ(RunProgram({"truncate", "-s", "3G", document}), 0);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
+  for (const int signal : terminal_testing::SignalsThatEndAProcess()) {
+    SCOPED_TRACE(strsignal(signal));
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -191,10 +206,29 @@ TEST(DocviewEmbed, AnInterruptedCopyLeavesNothingBehind) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-      EXPECT_EQ(entry.path().filename(), "big.txt") << "left behind";
-    }
+    ExpectOnly(folder, "big.txt");
   }
+}
+
+// A file size limit (ulimit -f) ends the copy by SIGXFSZ, or, with that
+// signal ignored, fails the write: either way nothing is left, and the
+// failure gives its reason.
+TEST(DocviewEmbed, AFileSizeLimitLeavesNothingBehind) {
+  const TempFolder folder;
+  const std::string document = folder.path() + "/big.txt";
+  ASSERT_EQ(RunProgram({"truncate", "-s", "100M", document}), 0);
+  const std::string embed = std::string(DOCVIEW_EMBED_PATH) + " " + document + " " + folder.path() +
+                            "/copy " + DOCVIEW_PATH;
+  EXPECT_EQ(RunProgram({"sh", "-c", "ulimit -f 2000; exec " + embed}), 128 + SIGXFSZ);
+  ExpectOnly(folder, "big.txt");
+  std::string errors;
+  EXPECT_EQ(
+      RunProgram({"env", "LC_ALL=C", "sh", "-c", "trap '' XFSZ; ulimit -f 2000; exec " + embed},
+                 nullptr, &errors),
+      1);
+  EXPECT_EQ(errors,
+            "docview-embed: nie mozna zapisac: " + folder.path() + "/copy: File too large\n");
+  ExpectOnly(folder, "big.txt");
 }
 
 // The manual is stored as the program means Latin 2 (code page 852) with CR

@@ -157,6 +157,12 @@ constexpr KeyCase kKeyCases[] = {
     {"rxvt-unicode-256color", "\x1b[7~\x1b[8~\x1b[11~\x1b[3^", "00:47 00:4F 00:3B 00:93"},
     {"rxvt-unicode-256color", "\x1b[3$a\x1bOb", "61:00"},  // Shift-Del ends at its $
     {"ansi", "\x1b[H\x1b[L\x1b[A\x1b[1~", "00:47 00:52 00:48 00:47"},
+    // PuTTY sends F1-F4 as ESC O P..S, which its entries give the keypad's
+    // NumLock, /, * and -: the function keys win.
+    {"putty", "\x1bOP\x1bOQ\x1bOR\x1bOS", "00:3B 00:3C 00:3D 00:3E"},
+    {"putty", "\x1b[11~\x1b[14~\x1bOlq", "00:3B 00:3E 71:00"},  // its own F1, F4; keypad +
+    {"putty-256color", "\x1bOP\x1bOS", "00:3B 00:3E"},
+    {"putty-sco", "\x1bOP\x1bOS\x1b[M\x1b[P", "00:3B 00:3E 00:3B 00:3E"},
 };
 // clang-format on
 
@@ -360,9 +366,31 @@ class RawPty {
   int slave_ = -1;
 };
 
-// Esc must act at once for a person: it waits only for the rest of a
-// possible sequence.
-TEST(ReadingKeys, EscArrivesWithinFiftyMilliseconds) {
+// ESCDELAY as curses programs read it: milliseconds, the default for
+// anything that is not a number in range.
+TEST(ReadingKeys, EscDelayComesFromEscdelay) {
+  const struct {
+    const char* value;
+    int delayMs;
+  } kCases[] = {
+      {nullptr, terminal::kDefaultEscDelayMs},
+      {"", terminal::kDefaultEscDelayMs},
+      {"0", 0},
+      {"200", 200},
+      {"10000", 10000},
+      {"10001", terminal::kDefaultEscDelayMs},
+      {"-5", terminal::kDefaultEscDelayMs},
+      {"50ms", terminal::kDefaultEscDelayMs},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(terminal::EscDelayMs(c.value), c.delayMs) << (c.value != nullptr ? c.value : "unset");
+  }
+}
+
+// Esc waits only for the rest of a possible sequence: the Esc delay, and
+// nothing more.
+TEST(ReadingKeys, EscArrivesAfterTheEscDelay) {
+  constexpr int kEscDelayMs = 25;
   const Adapter rom(false);
   RawPty pty;
   ASSERT_TRUE(pty.ready());
@@ -374,7 +402,7 @@ TEST(ReadingKeys, EscArrivesWithinFiftyMilliseconds) {
     terminal::KeyEvent event;
     while (event.kind != terminal::KeyEventKind::Key &&
            std::chrono::steady_clock::now() - sent < std::chrono::seconds(1)) {
-      event = terminal::ReadKeyEvent(pty.fd(), decoder, rom.get(), 100);
+      event = terminal::ReadKeyEvent(pty.fd(), decoder, rom.get(), 100, kEscDelayMs);
     }
     EXPECT_EQ(testing_support::HexKey(event.key.character, event.key.scanCode), "1B:01");
     delaysMs.push_back(
@@ -382,7 +410,7 @@ TEST(ReadingKeys, EscArrivesWithinFiftyMilliseconds) {
   }
   std::sort(delaysMs.begin(), delaysMs.end());
   RecordProperty("medianEscDelayUs", static_cast<int>(delaysMs[2] * 1000));
-  EXPECT_LT(delaysMs[2], 50.0) << "median Esc delay";
+  EXPECT_LT(delaysMs[2], kEscDelayMs + 25.0) << "median Esc delay";
 }
 
 // Keys typed in one burst are taken in one read, and the keys after the

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +100,36 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output, std::s
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
+}
+
+std::vector<int> SignalsThatEndAProcess() {
+  std::vector<int> ending;
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    if (signal == SIGKILL) continue;  // ends it, but cannot be caught
+    const pid_t child = fork();
+    if (child == 0) {
+      struct sigaction action {};
+      action.sa_handler = SIG_DFL;
+      if (sigaction(signal, &action, nullptr) != 0) _exit(2);  // kept by the C library
+      sigset_t only;
+      sigemptyset(&only);
+      sigaddset(&only, signal);
+      sigprocmask(SIG_UNBLOCK, &only, nullptr);
+      struct rlimit noCore {};
+      setrlimit(RLIMIT_CORE, &noCore);
+      raise(signal);
+      _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, WUNTRACED) != child) continue;
+    if (WIFSTOPPED(status)) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      continue;
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == signal) ending.push_back(signal);
+  }
+  return ending;
 }
 
 std::string TestPrinter(int port) {

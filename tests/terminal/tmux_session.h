@@ -18,6 +18,11 @@ namespace terminal_testing {
 int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr,
                std::string* errors = nullptr, const std::string& input = "/dev/null");
 
+// Every signal whose default action ends a process and that a process can
+// catch, as the system itself answers: a child for each signal number,
+// raising it at itself with its default action.
+std::vector<int> SignalsThatEndAProcess();
+
 // A folder that lives as long as the object.
 class TempFolder {
  public:

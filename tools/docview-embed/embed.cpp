@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/executable_image.h"
+#include "platform/emulated/ending_signals.h"
 #include "platform/emulated/host_process.h"
 #include "platform/viewer_mark.h"
 
@@ -21,6 +23,11 @@ namespace embed {
 namespace {
 
 constexpr size_t kChunkBytes = 64 * 1024;
+
+// What the user is told of a file that failed: the C library's reason.
+std::string Failure(const char* what, const std::string& path, int error) {
+  return std::string(what) + ": " + path + ": " + std::strerror(error);
+}
 
 struct Input {
   std::FILE* file = nullptr;
@@ -32,7 +39,7 @@ struct Input {
 Outcome OpenInput(const std::string& path, Input& input, std::string& error) {
   struct stat named {};
   if (stat(path.c_str(), &named) != 0) {
-    error = "nie mozna otworzyc: " + path;
+    error = Failure("nie mozna otworzyc", path, errno);
     return Outcome::Failed;
   }
   if (!S_ISREG(named.st_mode)) {
@@ -41,7 +48,7 @@ Outcome OpenInput(const std::string& path, Input& input, std::string& error) {
   }
   input.file = std::fopen(path.c_str(), "rb");
   if (input.file == nullptr || fstat(fileno(input.file), &input.info) != 0) {
-    error = "nie mozna otworzyc: " + path;
+    error = Failure("nie mozna otworzyc", path, errno);
     return Outcome::Failed;
   }
   if (!S_ISREG(input.info.st_mode)) {
@@ -74,47 +81,76 @@ uint64_t Big(const uint8_t* at, size_t size) {
   return value;
 }
 
+// The parts of an ELF header that find its sections.
+struct ElfLayout {
+  std::FILE* file = nullptr;
+  bool is64 = false;
+  bool big = false;
+  uint64_t tableAt = 0;  // the section headers
+  uint64_t entryBytes = 0;
+  uint64_t count = 0;
+  uint64_t namesIndex = 0;  // the section of section names
+
+  uint64_t Field(const uint8_t* at, size_t size) const {
+    return big ? Big(at, size) : Little(at, size);
+  }
+};
+
+ElfLayout LayoutOf(std::FILE* file, const uint8_t* header) {
+  ElfLayout elf;
+  elf.file = file;
+  elf.is64 = header[4] == 2;
+  elf.big = header[5] == 2;
+  elf.tableAt = elf.Field(header + (elf.is64 ? 0x28 : 0x20), elf.is64 ? 8 : 4);
+  elf.entryBytes = elf.Field(header + (elf.is64 ? 0x3A : 0x2E), 2);
+  elf.count = elf.Field(header + (elf.is64 ? 0x3C : 0x30), 2);
+  elf.namesIndex = elf.Field(header + (elf.is64 ? 0x3E : 0x32), 2);
+  return elf;
+}
+
+struct ElfSection {
+  uint32_t name = 0;  // in the section of names
+  uint64_t at = 0;
+  uint64_t size = 0;
+};
+
+bool ReadSection(const ElfLayout& elf, uint64_t index, ElfSection& section) {
+  std::array<uint8_t, 0x40> entry{};
+  if (!ReadAt(elf.file, elf.tableAt + index * elf.entryBytes, entry.data(),
+              elf.is64 ? 0x40 : 0x28)) {
+    return false;
+  }
+  section.name = static_cast<uint32_t>(elf.Field(entry.data(), 4));
+  section.at = elf.Field(entry.data() + (elf.is64 ? 0x18 : 0x10), elf.is64 ? 8 : 4);
+  section.size = elf.Field(entry.data() + (elf.is64 ? 0x20 : 0x14), elf.is64 ? 8 : 4);
+  return true;
+}
+
+// `count` bytes at `at` are `expected`.
+bool HoldsAt(std::FILE* file, uint64_t at, const char* expected, size_t count) {
+  std::vector<char> bytes(count);
+  return ReadAt(file, at, bytes.data(), count) && std::memcmp(bytes.data(), expected, count) == 0;
+}
+
 // An ELF image with the viewer's section holding the mark.
 bool ElfCarriesMark(std::FILE* file, const uint8_t* header) {
-  const bool is64 = header[4] == 2;
-  const bool big = header[5] == 2;
-  const auto field = [&](const uint8_t* at, size_t size) {
-    return big ? Big(at, size) : Little(at, size);
-  };
-  const uint64_t tableAt = field(header + (is64 ? 0x28 : 0x20), is64 ? 8 : 4);
-  const uint64_t entryBytes = field(header + (is64 ? 0x3A : 0x2E), 2);
-  const uint64_t count = field(header + (is64 ? 0x3C : 0x30), 2);
-  const uint64_t namesIndex = field(header + (is64 ? 0x3E : 0x32), 2);
-  if (entryBytes < (is64 ? 0x40u : 0x28u) || namesIndex >= count || count > 4096) return false;
-  const auto section = [&](uint64_t index, uint64_t& at, uint64_t& size, uint32_t& name) {
-    std::array<uint8_t, 0x40> entry{};
-    if (!ReadAt(file, tableAt + index * entryBytes, entry.data(), is64 ? 0x40 : 0x28)) {
-      return false;
-    }
-    name = static_cast<uint32_t>(field(entry.data(), 4));
-    at = field(entry.data() + (is64 ? 0x18 : 0x10), is64 ? 8 : 4);
-    size = field(entry.data() + (is64 ? 0x20 : 0x14), is64 ? 8 : 4);
-    return true;
-  };
-  uint64_t namesAt = 0;
-  uint64_t namesSize = 0;
-  uint32_t ignored = 0;
-  if (!section(namesIndex, namesAt, namesSize, ignored)) return false;
+  const ElfLayout elf = LayoutOf(file, header);
+  if (elf.entryBytes < (elf.is64 ? 0x40u : 0x28u) || elf.namesIndex >= elf.count ||
+      elf.count > 4096) {
+    return false;
+  }
+  ElfSection names;
+  if (!ReadSection(elf, elf.namesIndex, names)) return false;
   const size_t wantedName = std::strlen(viewer_mark::kSection) + 1;
   const size_t markBytes = std::strlen(viewer_mark::kMark) + 1;
-  for (uint64_t index = 0; index < count; ++index) {
-    uint64_t at = 0;
-    uint64_t size = 0;
-    uint32_t name = 0;
-    if (!section(index, at, size, name) || name + wantedName > namesSize) continue;
-    std::vector<char> bytes(wantedName);
-    if (!ReadAt(file, namesAt + name, bytes.data(), wantedName) ||
-        std::memcmp(bytes.data(), viewer_mark::kSection, wantedName) != 0 || size != markBytes) {
+  for (uint64_t index = 0; index < elf.count; ++index) {
+    ElfSection section;
+    if (!ReadSection(elf, index, section) || section.name + wantedName > names.size ||
+        section.size != markBytes ||
+        !HoldsAt(file, names.at + section.name, viewer_mark::kSection, wantedName)) {
       continue;
     }
-    bytes.resize(markBytes);
-    return ReadAt(file, at, bytes.data(), markBytes) &&
-           std::memcmp(bytes.data(), viewer_mark::kMark, markBytes) == 0;
+    return HoldsAt(file, section.at, viewer_mark::kMark, markBytes);
   }
   return false;
 }
@@ -228,10 +264,11 @@ bool WriteCopy(Input& viewer, Input& document, int to) {
          WriteZeros(to, static_cast<size_t>(start - image)) && Copy(document.file, to, SIZE_MAX);
 }
 
-// The temporary file being written, for the signal handler to remove.
-std::array<char, 4096> temporaryPath{};
+// The temporary file being written, for the signal handler to remove: a
+// copy of its path of whatever length, changed only while every ending
+// signal is blocked.
+std::vector<char> temporaryPath;
 volatile std::sig_atomic_t temporaryNamed = 0;
-constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void RemoveTemporaryAndEnd(int signal) {
   if (temporaryNamed != 0) unlink(temporaryPath.data());
@@ -241,16 +278,15 @@ void RemoveTemporaryAndEnd(int signal) {
 
 // While the temporary file exists, an ending signal removes it first.
 void GuardTemporary(const std::string& path) {
-  if (path.size() >= temporaryPath.size()) return;
-  std::memcpy(temporaryPath.data(), path.c_str(), path.size() + 1);
+  temporaryPath.assign(path.c_str(), path.c_str() + path.size() + 1);
   temporaryNamed = 1;
-  for (const int signal : kEndingSignals) {
+  for (const int signal : emu::EndingSignals()) {
     struct sigaction before {};
     if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = RemoveTemporaryAndEnd;
     sigemptyset(&action.sa_mask);
-    for (const int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
+    emu::AddEndingSignals(action.sa_mask);
     sigaction(signal, &action, nullptr);
   }
 }
@@ -265,21 +301,32 @@ Outcome WriteOutput(Input& viewer, Input& document, const std::string& output, s
   sigset_t ending{};
   sigset_t before{};
   sigemptyset(&ending);
-  for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+  emu::AddEndingSignals(ending);
   sigprocmask(SIG_BLOCK, &ending, &before);
   const int to = mkstemp(temporary.data());
+  const int created = errno;
   if (to >= 0) GuardTemporary(temporary);
   sigprocmask(SIG_SETMASK, &before, nullptr);
   if (to < 0) {
-    error = "nie mozna utworzyc: " + output;
+    error = Failure("nie mozna utworzyc", output, created);
     return Outcome::Failed;
   }
-  const bool written = WriteCopy(viewer, document, to) && fchmod(to, ExecutableMode()) == 0;
-  const bool closed = close(to) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), output.c_str()) != 0) {
+  errno = 0;
+  bool written = WriteCopy(viewer, document, to) && fchmod(to, ExecutableMode()) == 0;
+  int reason = errno;
+  if (close(to) != 0 && written) {
+    written = false;
+    reason = errno;
+  }
+  if (written && std::rename(temporary.c_str(), output.c_str()) != 0) {
+    written = false;
+    reason = errno;
+  }
+  if (!written) {
     unlink(temporary.c_str());
     UnguardTemporary();
-    error = "nie mozna zapisac: " + output;
+    // A short read of an input that changed meanwhile sets no errno.
+    error = Failure("nie mozna zapisac", output, reason != 0 ? reason : EIO);
     return Outcome::Failed;
   }
   UnguardTemporary();

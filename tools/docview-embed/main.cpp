@@ -1,6 +1,7 @@
 // docview-embed DOCUMENT OUTPUT [VIEWER]: makes OUTPUT, a copy of the viewer
 // (by default the docview beside this program) that shows DOCUMENT when it
 // is run without arguments.
+#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +19,8 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The C library's reasons in the user's language, as docview gives them.
+  std::setlocale(LC_MESSAGES, "");
   if (argc < 3 || argc > 4) {
     std::fputs(kUsage, stderr);
     return kExitRefused;

@@ -9,6 +9,7 @@
 
 #include "docview-sim/sim.h"
 #include "platform/emulated/standard_names.h"
+#include "platform/pc_facts.h"
 
 namespace sim {
 
@@ -111,14 +112,16 @@ bool SetMode(const std::string& value, SimOptions& options, std::string& error) 
 
 bool SetRows(const std::string& value, SimOptions& options, std::string& error) {
   long rows = 0;
-  if (!SetNumber(value, 2, 256, "--rows is 2 to 256", rows, error)) return false;
+  if (!SetNumber(value, 2, pc::kMostTextRows, "--rows is 2 to 256", rows, error)) return false;
   options.adapter.rows = static_cast<uint16_t>(rows);
   return true;
 }
 
 bool SetColumns(const std::string& value, SimOptions& options, std::string& error) {
   long columns = 0;
-  if (!SetNumber(value, 1, 255, "--cols is 1 to 255", columns, error)) return false;
+  if (!SetNumber(value, 1, pc::kMostTextColumns, "--cols is 1 to 255", columns, error)) {
+    return false;
+  }
   options.adapter.columns = static_cast<uint16_t>(columns);
   return true;
 }
@@ -248,7 +251,7 @@ bool ParseCommandLine(int argc, const char* const* argv, SimOptions& options, st
     }
     if (!known->set(argv[++i], options, error)) return false;
   }
-  if (uint32_t{options.adapter.rows} * options.adapter.columns * 2 > 0x10000) {
+  if (uint32_t{options.adapter.rows} * options.adapter.columns * 2 > pc::kTextMemoryBytes) {
     error = "--rows x --cols must fit 64 KiB of video memory (32768 cells)";
     return false;
   }

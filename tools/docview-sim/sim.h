@@ -12,6 +12,7 @@
 
 namespace sim {
 
+// Every field goes into run_trace's DescribeRun: a new one must too.
 struct SimOptions {
   emu::AdapterConfig adapter;
   std::string executablePath;  // empty: docview-sim's own file

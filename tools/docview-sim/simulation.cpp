@@ -5,6 +5,7 @@
 
 #include "app/startup.h"
 #include "docview-sim/key_script.h"
+#include "docview-sim/run_trace.h"
 #include "docview-sim/sim.h"
 #include "platform/emulated/font_catalogue.h"
 #include "platform/emulated/host_process.h"
@@ -237,6 +238,7 @@ SimResult RunSimulation(const SimOptions& options) {
   result.final = frontend.Capture();
   result.biosCalls = machine.biosCalls;
   result.offscreenWrites = machine.offscreenWrites;
+  TraceRun(options, result);
   return result;
 }
 

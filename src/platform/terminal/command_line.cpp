@@ -1,6 +1,8 @@
 #include "platform/terminal/command_line.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,7 +23,9 @@ constexpr const char* kHelp = "--help";
 constexpr const char* kVersion = "--version";
 constexpr const char* kStandardInput = "-";
 constexpr std::string_view kStandardOptionName = "--standard";
-constexpr std::string_view kEndOfOptions = "--";
+constexpr const char* kEndOfOptions = "--";
+constexpr const char* kStandardInputClosed = "standardowe wejscie jest zamkniete";
+constexpr const char* kStandardInputTerminal = "standardowe wejscie jest terminalem";
 
 bool NamesAFile(const char* argument) {
   return docview::ClassifyArgument(argument).kind == docview::ArgumentKind::FileName;
@@ -42,6 +46,13 @@ bool StandardInputIsADocument() {
   struct stat info {};
   if (fstat(0, &info) != 0) return false;
   return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISREG(info.st_mode);
+}
+
+// Why the standard input cannot be read as a document, if it cannot.
+const char* StandardInputProblem() {
+  if (fcntl(0, F_GETFD) < 0) return kStandardInputClosed;
+  if (isatty(0) != 0) return kStandardInputTerminal;
+  return nullptr;
 }
 
 // The choice `name` stands for, from `where`; the first mistake is kept.
@@ -75,15 +86,16 @@ std::string InCodePage852(const std::string& name) {
 }
 
 // One argument as the program gets it, and the host's name beside it where
-// the two differ. No option has a second slash, so "/." before the name of
-// an existing file that reads as one makes it a name.
-void AddArgument(ProgramArguments& program, const char* argument) {
+// the two differ: an existing file's name, or any after `--`, that reads as
+// an option is written as a path to the same file.
+void AddArgument(ProgramArguments& program, const char* argument, bool optionsEnded) {
   if (std::strcmp(argument, kStandardInput) == 0) {
+    program.standardInputProblem = StandardInputProblem();
     program.arguments.emplace_back(kStandardInputPath);
     return;
   }
   std::string given = argument;
-  if (!NamesAFile(argument) && Exists(argument)) given = "/." + given;
+  if (!NamesAFile(argument) && (optionsEnded || Exists(argument))) given = AsFileName(given);
   if (!IsAscii(given)) given = InCodePage852(given);
   if (given != argument) program.hostNames.push_back({given, argument});
   program.arguments.push_back(given);
@@ -119,7 +131,7 @@ StandardOption TakeStandardOption(int argc, const char* const* argv, const char*
 }
 
 GnuRequest FindGnuRequest(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc && std::strcmp(argv[i], kEndOfOptions) != 0; ++i) {
     if (std::strcmp(argv[i], kHelp) == 0) return GnuRequest::Help;
     if (std::strcmp(argv[i], kVersion) == 0) return GnuRequest::Version;
   }
@@ -130,9 +142,14 @@ ProgramArguments ArgumentsForProgram(int argc, const char* const* argv,
                                      const std::string& ownExecutable) {
   ProgramArguments program;
   bool fileNamed = false;
+  bool optionsEnded = false;
   program.arguments.emplace_back(argc > 0 ? argv[0] : "docview");
   for (int i = 1; i < argc; ++i) {
-    AddArgument(program, argv[i]);
+    if (!optionsEnded && std::strcmp(argv[i], kEndOfOptions) == 0) {
+      optionsEnded = true;
+      continue;
+    }
+    AddArgument(program, argv[i], optionsEnded);
     fileNamed = fileNamed || NamesAFile(program.arguments.back().c_str());
   }
   if (!fileNamed && !CarriesADocument(ownExecutable) && StandardInputIsADocument()) {
@@ -140,6 +157,11 @@ ProgramArguments ArgumentsForProgram(int argc, const char* const* argv,
     program.standardInputAdded = true;
   }
   return program;
+}
+
+std::string AsFileName(const std::string& argument) {
+  // Every option begins with a slash and has no second one.
+  return "/." + argument;
 }
 
 std::string NameForMessages(const std::string& opened, const ProgramArguments& program) {

@@ -15,7 +15,7 @@ namespace terminal {
 
 enum class GnuRequest : uint8_t { None, Help, Version };
 
-// The first --help or --version anywhere on the command line.
+// The first --help or --version on the command line before `--`.
 GnuRequest FindGnuRequest(int argc, const char* const* argv);
 
 // The standard input's name for the program: a path it can open.
@@ -37,12 +37,16 @@ StandardOption TakeStandardOption(int argc, const char* const* argv, const char*
 struct ProgramArguments {
   std::vector<std::string> arguments;  // the program's name first
   bool standardInputAdded = false;     // no document was named or carried
+  // Why `-` cannot be the document (standard input closed, or a terminal);
+  // nullptr when it may be.
+  const char* standardInputProblem = nullptr;
   // The file names the program is given in another form than the user's.
   std::vector<emu::HostName> hostNames;
 };
 
 // The arguments the program runs with: `-` stands for the standard input,
-// and with no file named and no document in the program's own file
+// every argument after `--` is a file name (`--` itself is dropped), and
+// with no file named and no document in the program's own file
 // (`ownExecutable`), the standard input is the document when it is a pipe,
 // a FIFO, a socket or a regular file, never a terminal or another device.
 // An argument that names an existing file or folder is a file name before
@@ -51,6 +55,10 @@ struct ProgramArguments {
 // status line shows its letters and counts them as DOS does.
 ProgramArguments ArgumentsForProgram(int argc, const char* const* argv,
                                      const std::string& ownExecutable);
+
+// `argument` as the program takes it for a file name: an option's
+// spelling (/v) as a path to the same file (/./v).
+std::string AsFileName(const std::string& argument);
 
 // The name of a file the program opened, as its messages give it: as the
 // user wrote it, "-" or "stdin" for the standard input.

@@ -134,6 +134,13 @@ std::vector<EntryKey> KeysOfEntry() {
   return keys;
 }
 
+// The keypad's own keys in the entry's extended names (kpADD, kpNUM,
+// kp1...; not kpp, PageUp), which give no PC key.
+bool IsKeypadKey(std::string_view name) {
+  return name.size() > 2 && name.substr(0, 2) == "kp" &&
+         ((name[2] >= 'A' && name[2] <= 'Z') || (name[2] >= '0' && name[2] <= '9'));
+}
+
 // A sequence offered for the map, in the order the rows rank them.
 struct Offered {
   std::string_view sequence;
@@ -166,6 +173,20 @@ void Offer(std::vector<Offered>& offers, std::string_view sequence, bool pcKey,
   offers.push_back({sequence, pcKey, key, PrefixOf(sequence), offers.size()});
 }
 
+// Keys of the entry that give no PC key, recognised so that each is dropped
+// whole: its keypad keys or the others. Not the mouse's report prefix
+// (docview never asks for reports, and the prefix is no whole sequence),
+// nor one byte: a control character the entry calls a key (the Linux
+// console's ^Z suspend) is still typed as that character.
+void OfferUnusedKeys(std::vector<Offered>& offers, const std::vector<EntryKey>& entryKeys,
+                     bool keypad) {
+  for (const EntryKey& key : entryKeys) {
+    if (key.name != "kmous" && key.sequence.size() > 1 && IsKeypadKey(key.name) == keypad) {
+      Offer(offers, key.sequence, false, {});
+    }
+  }
+}
+
 }  // namespace
 
 KeyMap ResolveKeyMap(const char* terminalName) {
@@ -187,19 +208,16 @@ KeyMap ResolveKeyMap(const char* terminalName) {
     const auto found = byName.find(row->capability);
     if (found != byName.end()) Offer(offers, found->second, true, {row->character, row->scanCode});
   }
-  // A key of the entry that gives no PC key, recognised so that it is
-  // dropped whole. Not the mouse's report prefix (docview never asks for
-  // reports, and the prefix is no whole sequence), nor one byte: a control
-  // character the entry calls a key (the Linux console's ^Z suspend) is
-  // still typed as that character.
-  for (const EntryKey& key : entryKeys) {
-    if (key.name != "kmous" && key.sequence.size() > 1) Offer(offers, key.sequence, false, {});
-  }
+  OfferUnusedKeys(offers, entryKeys, false);
   for (const KeyRow* row : rows) {
     for (const char* alternate : row->alternates) {
       if (alternate != nullptr) Offer(offers, alternate, true, {row->character, row->scanCode});
     }
   }
+  // The entry's keypad keys after the alternates: PuTTY's entries give ESC
+  // O P..S, which PuTTY sends for F1-F4, to the keypad's NumLock, /, * and
+  // -, which mean nothing here.
+  OfferUnusedKeys(offers, entryKeys, true);
   // One binding a sequence, the earliest offer's, in the order the decoder
   // looks them up in.
   std::sort(offers.begin(), offers.end(), Before);

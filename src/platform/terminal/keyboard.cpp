@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -52,42 +53,48 @@ struct Utf8 {
   char32_t character = 0;
 };
 
+// What a UTF-8 lead byte says: how long its character is, the bits of the
+// character it holds, and the range the byte after it must lie in.
+struct Utf8Lead {
+  size_t length = 0;  // 0: no lead byte
+  char32_t bits = 0;
+  uint8_t low = 0x80;
+  uint8_t high = 0xBF;
+};
+
+// Overlong forms, surrogates and values past 10FFFFh are cut off by the
+// second byte's range.
+Utf8Lead LeadOf(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return {2, lead & 0x1Fu, 0x80, 0xBF};
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    return {3, lead & 0x0Fu, static_cast<uint8_t>(lead == 0xE0 ? 0xA0 : 0x80),
+            static_cast<uint8_t>(lead == 0xED ? 0x9F : 0xBF)};
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    return {4, lead & 0x07u, static_cast<uint8_t>(lead == 0xF0 ? 0x90 : 0x80),
+            static_cast<uint8_t>(lead == 0xF4 ? 0x8F : 0xBF)};
+  }
+  return {};
+}
+
 // The UTF-8 character `bytes` begin with (the first byte 80h or above).
 // Overlong forms, surrogates and values past 10FFFFh are invalid; a byte
 // that breaks a character off is left for what follows.
 Utf8 DecodeUtf8(std::string_view bytes, bool final) {
-  const auto lead = static_cast<uint8_t>(bytes[0]);
-  size_t length = 0;
-  char32_t character = 0;
-  uint8_t low = 0x80;  // the range of the second byte
-  uint8_t high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    character = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    character = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    character = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {Utf8::Kind::Invalid, 1, 0};
-  }
-  for (size_t at = 1; at < length; ++at) {
+  const Utf8Lead lead = LeadOf(static_cast<uint8_t>(bytes[0]));
+  if (lead.length == 0) return {Utf8::Kind::Invalid, 1, 0};
+  char32_t character = lead.bits;
+  for (size_t at = 1; at < lead.length; ++at) {
     if (at >= bytes.size()) {
       return final ? Utf8{Utf8::Kind::Invalid, at, 0} : Utf8{Utf8::Kind::More, 0, 0};
     }
     const auto byte = static_cast<uint8_t>(bytes[at]);
-    if (byte < (at == 1 ? low : 0x80) || byte > (at == 1 ? high : 0xBF)) {
+    if (byte < (at == 1 ? lead.low : 0x80) || byte > (at == 1 ? lead.high : 0xBF)) {
       return {Utf8::Kind::Invalid, at, 0};
     }
     character = (character << 6) | (byte & 0x3F);
   }
-  return {Utf8::Kind::Valid, length, character};
+  return {Utf8::Kind::Valid, lead.length, character};
 }
 
 // How long the control sequence that `bytes` begin with (ESC [ or ESC O)
@@ -321,7 +328,19 @@ Got WaitAndRead(int fd, KeyDecoder& decoder, int waitMs) {
 
 }  // namespace
 
-KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, int waitMs) {
+int EscDelayMs(const char* value) {
+  if (value == nullptr || *value == '\0') return kDefaultEscDelayMs;
+  char* end = nullptr;
+  errno = 0;
+  const long delay = std::strtol(value, &end, 10);
+  if (errno != 0 || *end != '\0' || delay < 0 || delay > kMostEscDelayMs) {
+    return kDefaultEscDelayMs;
+  }
+  return static_cast<int>(delay);
+}
+
+KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, int waitMs,
+                      int escDelayMs) {
   KeyEvent event{KeyEventKind::Key, {}};
   if (decoder.Next(adapter, false, event.key)) return event;
   if (!decoder.Waiting()) {
@@ -333,7 +352,7 @@ KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, 
   // The bytes end in what may go on (an ESC, a sequence the read cut): the
   // terminal sends the rest of a key at once, if there is a rest.
   while (decoder.Waiting()) {
-    const Got got = WaitAndRead(fd, decoder, kEscDelayMs);
+    const Got got = WaitAndRead(fd, decoder, escDelayMs);
     if (got == Got::Hangup) return {KeyEventKind::Hangup, {}};
     if (got == Got::Interrupted) return {};
     if (got == Got::Nothing) return decoder.Next(adapter, true, event.key) ? event : KeyEvent{};

@@ -33,7 +33,7 @@ class KeyDecoder {
   // `adapter`. With `final` false, bytes that may still begin something
   // longer (a lone ESC, a proper prefix of a known sequence, a control
   // sequence not yet complete, an incomplete UTF-8 character) are kept for
-  // more bytes; with `final` true (no further byte came within kEscDelayMs)
+  // more bytes; with `final` true (no further byte came within the Esc delay)
   // every byte held now is decided as it stands, even when this call
   // returns a key before reaching it. False when nothing more can be taken.
   bool Next(const emu::Adapter& adapter, bool final, emu::KeyStroke& key);
@@ -73,15 +73,24 @@ struct KeyEvent {
   emu::KeyStroke key;
 };
 
-// A lone ESC is the Esc key after this long.
-constexpr int kEscDelayMs = 25;
+// A lone ESC is the Esc key after this long: long enough for the rest of a
+// key whose bytes a slow link (ssh over a busy line) sends 50 ms apart,
+// short enough that Esc still acts within 100 ms (see docs/performance.md).
+constexpr int kDefaultEscDelayMs = 75;
+constexpr int kMostEscDelayMs = 10000;
+
+// The Esc delay that `value` (ESCDELAY, milliseconds, as curses programs
+// read it) asks for: 0 to kMostEscDelayMs; the default for nullptr or
+// anything else.
+int EscDelayMs(const char* value);
 
 // The next key from the terminal on `fd`: first whatever `decoder` can
 // already give; otherwise waits at most `waitMs` (negative: for ever) for
 // bytes, reads what is there in one read, and when the bytes end in
-// something undecided waits up to kEscDelayMs more for the rest. None:
+// something undecided waits up to `escDelayMs` more for the rest. None:
 // nothing within the wait, or a signal interrupted it (the caller looks at
 // its flags and calls again). Hangup: the terminal is gone.
-KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, int waitMs);
+KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, int waitMs,
+                      int escDelayMs = kDefaultEscDelayMs);
 
 }  // namespace terminal

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 // term.h names every capability as a macro; these two are our words too.
@@ -54,6 +56,25 @@ termios ProgramModes(termios modes) {
   return modes;
 }
 
+// tcsetattr, again when a handler of ours interrupted it (a SIGCONT while a
+// process started in the background waits to be let at the terminal).
+bool SetModes(int fd, int when, const termios& modes) {
+  int result = 0;
+  do {
+    result = tcsetattr(fd, when, &modes);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+// Until `fd` takes more output; false when it is gone.
+bool WaitUntilWritable(int fd) {
+  pollfd waiting = {fd, POLLOUT, 0};
+  while (poll(&waiting, 1, -1) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return (waiting.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+}
+
 }  // namespace
 
 const char* StringCapability(const char* name) {
@@ -87,23 +108,29 @@ ProbeResult ProbeTerminal(int fd, const char* type, Session& session) {
   session.capabilities = CurrentTerminalCapabilities();
   session.palette = ChoosePalette(session.capabilities.colours, session.capabilities.pairs);
   session.keys = ResolveKeyMap(termname());
+  session.escDelayMs = EscDelayMs(std::getenv("ESCDELAY"));
   del_curterm(cur_term);
   return ProbeResult::Ok;
 }
 
 bool SetProgramModes(Session& session) {
   if (!session.taken) {
-    if (tcgetattr(session.fd, &session.shellModes) != 0) return false;
+    int got = 0;
+    do {
+      got = tcgetattr(session.fd, &session.shellModes);
+    } while (got != 0 && errno == EINTR);
+    if (got != 0) return false;
   }
-  const termios program = ProgramModes(session.shellModes);
-  if (tcsetattr(session.fd, TCSANOW, &program) != 0) return false;
+  if (!SetModes(session.fd, TCSANOW, ProgramModes(session.shellModes))) return false;
   session.taken = true;
   return true;
 }
 
 void SetShellModes(Session& session) {
   if (!session.taken) return;
-  tcsetattr(session.fd, TCSADRAIN, &session.shellModes);
+  // Keys typed and not read (the rest of a key split on a slow link) are
+  // dropped rather than left for the shell.
+  SetModes(session.fd, TCSAFLUSH, session.shellModes);
   session.taken = false;
 }
 
@@ -126,6 +153,8 @@ bool WriteAll(int fd, const std::string& bytes) {
     const ssize_t written = write(fd, at, left);
     if (written < 0) {
       if (errno == EINTR) continue;
+      // A descriptor left non-blocking (by whoever shares it) that is full.
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable(fd)) continue;
       return false;
     }
     at += written;

@@ -37,6 +37,7 @@ struct Session {
   Palette palette = Palette::Mono;
   TerminalCapabilities capabilities;
   KeyMap keys;
+  int escDelayMs = kDefaultEscDelayMs;  // ESCDELAY, or the default
   bool taken = false;
   termios shellModes{};  // the modes it had before it was taken
 };
@@ -51,14 +52,15 @@ ProbeResult ProbeTerminal(int fd, const char* type, Session& session);
 // translation); the first time, notes the shell's. False when the
 // terminal refuses.
 bool SetProgramModes(Session& session);
-// Sets the shell's modes again, once what was written has gone out.
+// Sets the shell's modes again, once what was written has gone out, and
+// drops the keys typed and not read.
 void SetShellModes(Session& session);
 
 // The terminal's size now, into `session`; false when it did not change.
 bool LearnNewSize(Session& session);
 
 // Writes all of `bytes` to the terminal, as few writes as it takes them
-// in; false when the terminal is gone.
+// in, waiting while it takes nothing; false when the terminal is gone.
 bool WriteAll(int fd, const std::string& bytes);
 
 // The user's language for the C library's messages. The terminal is read

@@ -3,19 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 
+#include "platform/emulated/ending_signals.h"
+
 namespace terminal {
 
 namespace {
-
-constexpr std::array<int, 17> kEndingSignals = {
-    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-    SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP,
-};
 
 // The handler reads these; they change only while no ending signal can
 // arrive between two of their writes that matter (see ArmGiveBack).
@@ -34,13 +30,16 @@ volatile std::sig_atomic_t resized = 0;
 // A terminal that does not read must not hold the process: the descriptor
 // is made non-blocking (for every copy of it), the modes are set at once
 // rather than after the output drains, and the reset sequences go out in
-// as few writes as the terminal takes without waiting.
-void GiveBackNow() {
-  if (giveBack.armed == 0) return;
+// as few writes as the terminal takes without waiting. Keys typed and not
+// yet read are dropped, so that no rest of one reaches the shell. The
+// descriptor's flags as they were before, -1 when nothing was given back.
+int GiveBackNow() {
+  if (giveBack.armed == 0) return -1;
   giveBack.armed = 0;
   const int flags = fcntl(giveBack.fd, F_GETFL);
   if (flags >= 0) fcntl(giveBack.fd, F_SETFL, flags | O_NONBLOCK);
   tcsetattr(giveBack.fd, TCSANOW, &giveBack.shellModes);
+  tcflush(giveBack.fd, TCIFLUSH);
   const char* at = giveBack.reset;
   size_t left = giveBack.resetBytes;
   for (int tries = 0; left > 0 && tries < 8; ++tries) {
@@ -52,17 +51,21 @@ void GiveBackNow() {
       break;
     }
   }
+  return flags;
 }
 
-void Install(int signal, void (*handler)(int)) {
+// `restart`: the calls the handler interrupts go on afterwards (a poll
+// returns all the same, which is what the waits want); without it they
+// fail with EINTR, as a waiting write must when the process is to end.
+void Install(int signal, void (*handler)(int), bool restart = false) {
   struct sigaction before {};
   if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
   // Every other ending signal waits while one is being handled.
   sigemptyset(&action.sa_mask);
-  for (const int ending : kEndingSignals) sigaddset(&action.sa_mask, ending);
-  action.sa_flags = 0;  // no SA_RESTART: a waiting poll returns at once
+  emu::AddEndingSignals(action.sa_mask);
+  action.sa_flags = restart ? SA_RESTART : 0;
   sigaction(signal, &action, nullptr);
 }
 
@@ -104,10 +107,13 @@ void OnResize(int) {
 // shell first, and is taken again once the process is continued.
 void OnStop(int signal) {
   const int savedErrno = errno;
-  GiveBackNow();
+  const int fd = giveBack.fd;
+  const int flags = GiveBackNow();
   RaiseWithDefaultAction(signal);
-  // Continued: stop this way again next time.
-  Install(signal, OnStop);
+  // Continued: the descriptor blocks again, as the writer expects, and the
+  // next stop is handled this way too.
+  if (flags >= 0) fcntl(fd, F_SETFL, flags);
+  Install(signal, OnStop, true);
   continued = 1;
   errno = savedErrno;
 }
@@ -115,10 +121,10 @@ void OnStop(int signal) {
 }  // namespace
 
 void CatchSignals() {
-  for (const int signal : kEndingSignals) Install(signal, OnEndingSignal);
-  Install(SIGCONT, OnContinue);
-  Install(SIGWINCH, OnResize);
-  Install(SIGTSTP, OnStop);
+  for (const int signal : emu::EndingSignals()) Install(signal, OnEndingSignal);
+  Install(SIGCONT, OnContinue, true);
+  Install(SIGWINCH, OnResize, true);
+  Install(SIGTSTP, OnStop, true);
 }
 
 void ArmGiveBack(int fd, const termios& shellModes, const char* reset, size_t resetBytes) {

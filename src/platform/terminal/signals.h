@@ -15,11 +15,11 @@
 
 namespace terminal {
 
-// Catches every signal whose default action ends the process (TERM, HUP,
-// INT, QUIT, USR1, USR2, ALRM, VTALRM, PROF, XCPU, XFSZ, and the crash
-// signals SEGV, BUS, FPE, ILL, ABRT, TRAP), TSTP (the terminal is given back
-// before the process stops), CONT and WINCH. A signal ignored at start
-// (nohup) is left ignored.
+// Catches every signal whose default action ends the process
+// (emu::EndingSignals: TERM, HUP, INT, the crash signals, SYS, PWR, the
+// real-time signals...), TSTP (the terminal is given back before the
+// process stops), CONT and WINCH. A signal ignored at start (nohup) is left
+// ignored.
 void CatchSignals();
 
 // While the terminal is taken: what giving it back takes. `reset` is

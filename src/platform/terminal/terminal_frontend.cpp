@@ -84,7 +84,8 @@ void TerminalFrontend::RepaintIfResized() {
 }
 
 bool TerminalFrontend::ReadOne(emu::KeyStroke& key, int waitMs) {
-  const KeyEvent event = ReadKeyEvent(session_.fd, *decoder_, machine_->adapter, waitMs);
+  const KeyEvent event =
+      ReadKeyEvent(session_.fd, *decoder_, machine_->adapter, waitMs, session_.escDelayMs);
   if (event.kind == KeyEventKind::Hangup) EndBySignal(SIGHUP);
   ResumeIfContinued();
   RepaintIfResized();
@@ -142,9 +143,16 @@ uint8_t TerminalFrontend::PrinterStatus(uint16_t port) {
 }
 
 // A byte that waits on its device gives way to Esc at once, as if the
-// printer had timed out; the Esc stays typed for the program to read.
+// printer had timed out; the Esc stays typed for the program to read. The
+// screen is shown before the wait ("Drukuje..." over a dialog drawn
+// meanwhile), since the program reads no key until the byte has gone.
 uint8_t TerminalFrontend::PrinterWrite(uint16_t port, uint8_t byte) {
-  return printers_.Write(port, byte, [this] { return EscTyped(); });
+  bool shown = false;
+  return printers_.Write(port, byte, [this, &shown] {
+    if (!shown) Present();
+    shown = true;
+    return EscTyped();
+  });
 }
 
 }  // namespace terminal

@@ -1,0 +1,29 @@
+// The signals whose default action ends the process, taken from the
+// system's own list of signals rather than written out: every signal the C
+// library lets a program catch, real-time ones included, less those whose
+// default action stops, continues or ignores the process. docview gives the
+// terminal back on each of them, docview-embed removes its temporary file.
+#pragma once
+
+#include <signal.h>
+
+#include <array>
+#include <cstddef>
+
+namespace emu {
+
+struct SignalList {
+  std::array<int, 128> numbers{};
+  size_t count = 0;
+  const int* begin() const { return numbers.data(); }
+  const int* end() const { return numbers.data() + count; }
+};
+
+// Every signal that ends the process and can be caught, in rising order;
+// the same list for the whole run.
+const SignalList& EndingSignals();
+
+// `set` with every one of them added.
+void AddEndingSignals(sigset_t& set);
+
+}  // namespace emu
