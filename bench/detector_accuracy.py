@@ -4,9 +4,12 @@
 The corpus is real Polish text that nobody on this project wrote:
 
   man      Debian's Polish manual pages (package manpages-pl), each page
-           rendered to UTF-8 text by groff. The detector was tuned on these.
+           rendered to UTF-8 text by groff. The detector was tuned on these:
+           its weights were set looking at their errors, and its table of
+           letter neighbours (src/letters/letter_contexts.h, --contexts) is
+           counted from them.
   man-dev  the Polish manual pages for programmers (manpages-pl-dev), rendered
-           alike. Held out: never looked at while tuning.
+           alike. Held out: nothing was fitted to them.
   mo       the Polish message catalogues of CATALOGUES below, their
            translations (msgstr) through msgunfmt, one document a catalogue.
            Held out too.
@@ -29,9 +32,10 @@ Each encoded document is cut into consecutive samples of 200, 500 and 2000
 bytes (the last, shorter piece is dropped; a UTF-8 sample may start or end
 inside a character), and is a sample whole too. Of each split, size and
 encoding at most --per-cell samples are taken, chosen by a fixed random
-sequence; whole documents are all taken. docview's detector sees at most the
-first 64 KiB of a sample, as the viewer would give it; konwert
-(`konwert any/pl-test`) sees the whole sample.
+sequence; whole documents are all taken. docview's detector is given at
+most the first 64 KiB of a sample, as the viewer would give it (and reads
+no further than its 16384th byte 80h-FFh); konwert (`konwert any/pl-test`)
+sees the whole sample.
 
 A guess is right when it shows the sample's Polish letters as the true
 encoding does: reading the sample in the guessed and in the true encoding,
@@ -66,6 +70,7 @@ import math
 import os
 import random
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -100,8 +105,16 @@ def Run(command, data=None, env=None):
     return result.stdout
 
 
+def CheckTools():
+    for tool in ("konwert", "groff", "msgunfmt", "dpkg"):
+        if shutil.which(tool) is None:
+            sys.exit("%s is missing: tools/install-deps.sh installs it" % tool)
+
+
 def PackageFiles(package):
     """The package's Polish pages; a symbolic link is another name for one of them."""
+    if subprocess.run(["dpkg", "-s", package], capture_output=True).returncode != 0:
+        sys.exit("%s is not installed: tools/install-deps.sh installs it" % package)
     listing = Run(["dpkg", "-L", package]).decode().split("\n")
     return sorted(f for f in listing if f.startswith("/usr/share/man/pl/") and f.endswith(".gz")
                   and not os.path.islink(f))
@@ -440,6 +453,7 @@ def Main():
     parser.add_argument("--contexts", metavar="HEADER",
                         help="write the detector's table of letter neighbours, from the man split, and stop")
     args = parser.parse_args()
+    CheckTools()
     build = os.path.abspath(args.build)
     work = args.work or os.path.join(build, "detector-corpus")
     splits = args.splits.split(",")

@@ -16,7 +16,9 @@ namespace {
 // The single-byte standards, in the order of DetectedStandard: the seven
 // document standards, then ISO-8859-2.
 constexpr uint16_t kSingleByteCount = 8;
-constexpr uint16_t kIso = 7;
+constexpr uint16_t kIso = static_cast<uint16_t>(DetectedStandard::Iso88592);
+static_assert(static_cast<int>(DetectedStandard::LAT) == LAT &&
+              static_cast<int>(DetectedStandard::WIN) == WIN && kIso == WIN + 1);
 constexpr LetterTable kIsoLetters =
     "\xA1\xC6\xCA\xA3\xD1\xD3\xA6\xAF\xAC\xB1\xE6\xEA\xB3\xF1\xF3\xB6\xBF\xBC";
 
@@ -70,9 +72,9 @@ constexpr int8_t kKindNeighbourCost[kKindCount][4] = {
     {0, 0, 0, 0},       // Control
 };
 
-// A capital after a small ASCII letter in its word, or a small letter in a
-// word of capitals, is a misreading; so is a letter standing alone, which no
-// Polish word is, or a quotation mark with no word beside it.
+// What a misreading costs: a letter of the wrong case for its word (see
+// WordCaseAt); a letter standing alone, which no Polish word is, or a
+// quotation mark with no word beside it.
 constexpr uint8_t kCaseCost = 36;
 constexpr uint8_t kAloneCost = 12;
 
@@ -94,10 +96,10 @@ constexpr CodePage kCp437 = {
     "\xB0\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF"
     "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF"
     "\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8\xD9\xDA\xDB\xDC\xDD\xDE\xDF",
-    "\xFF",                                                                  // no-break space
-    "\xAE\xAF",                                                              // « »
-    "\xA6\xA7\xA8\xAA\xAB\xAC\xAD\xF1\xF2\xF3\xF6\xF7\xF8\xF9\xFA\xFB\xFD",  // ª º ¿ ¬ ½ ¼ ¡ ± ≥ ≤
-                                                                             // ÷ ≈ ° ∙ · √ ²
+    "\xFF",                                              // no-break space
+    "\xAE\xAF",                                          // « »
+    "\xA6\xA7\xA8\xAA\xAB\xAC\xAD"                       // ª º ¿ ¬ ½ ¼ ¡
+    "\xF1\xF2\xF3\xF6\xF7\xF8\xF9\xFA\xFB\xFD",          // ± ≥ ≤ ÷ ≈ ° ∙ · √ ²
     "\x9B\x9C\x9D\x9E\xA9\xEC\xEF\xF0\xF4\xF5\xFC\xFE",  // ¢ £ ¥ ₧ ⌐ ∞ ∩ ≡ ⌠ ⌡ ⁿ ■
     "",
 };
@@ -117,8 +119,8 @@ constexpr CodePage kCp1250 = {
     "\x95\x96\x97\xA0\xAD",                          // • – — no-break space, soft hyphen
     "\x82\x84\x85\x8B\x91\x92\x93\x94\x9B\xAB\xBB",  // ‚ „ … ‹ ‘ ’ “ ” › « »
     "\xA7\xA9\xAC\xAE\xB0\xB1\xB7\xD7\xF7",          // § © ¬ ® ° ± · × ÷
-    "\x80\x86\x87\x89\x99\xA2\xA4\xA6\xA8\xB2\xB4\xB6\xB8\xBD\xFF",  // € † ‡ ‰ ™ ˘ ¤ ¦ ¨ ˛ ´ ¶ ¸ ˝
-                                                                     // ˙
+    "\x80\x86\x87\x89\x99\xA2\xA4\xA6"               // € † ‡ ‰ ™ ˘ ¤ ¦
+    "\xA8\xB2\xB4\xB6\xB8\xBD\xFF",                  // ¨ ˛ ´ ¶ ¸ ˝ ˙
     "\x81\x83\x88\x90\x98",
 };
 constexpr CodePage kIso88592 = {
@@ -165,18 +167,43 @@ void FillReadings(Readings& readings) {
   }
 }
 
+// What each byte is beside another: its Neighbour (a..z, OtherHigh,
+// NotALetter; never SameByte), and whether it is an ASCII capital or small
+// letter.
+constexpr uint8_t kCapitalFlag = 0x40;
+constexpr uint8_t kSmallFlag = 0x80;
+constexpr uint8_t kNeighbourMask = 0x3F;
+
+struct ByteClasses {
+  uint8_t of[256];
+};
+
+constexpr ByteClasses MakeByteClasses() {
+  ByteClasses classes = {};
+  for (uint16_t byte = 0; byte < 256; ++byte) {
+    uint8_t& of = classes.of[byte];
+    of = byte >= 0x80 ? OtherHigh : NotALetter;
+    if (byte >= 'A' && byte <= 'Z') of = static_cast<uint8_t>((byte - 'A') | kCapitalFlag);
+    if (byte >= 'a' && byte <= 'z') of = static_cast<uint8_t>((byte - 'a') | kSmallFlag);
+  }
+  return classes;
+}
+constexpr ByteClasses kByteClasses = MakeByteClasses();
+
 bool IsCapital(uint8_t byte) {
-  return byte >= 'A' && byte <= 'Z';
+  return (kByteClasses.of[byte] & kCapitalFlag) != 0;
 }
 bool IsSmall(uint8_t byte) {
-  return byte >= 'a' && byte <= 'z';
+  return (kByteClasses.of[byte] & kSmallFlag) != 0;
+}
+// An ASCII letter or a byte 80h-FFh.
+bool IsWordByte(uint8_t byte) {
+  return (kByteClasses.of[byte] & kNeighbourMask) != NotALetter;
 }
 
 Neighbour NeighbourOf(uint8_t neighbour, uint8_t byte) {
-  if (IsCapital(neighbour)) return static_cast<Neighbour>(neighbour - 'A');
-  if (IsSmall(neighbour)) return static_cast<Neighbour>(neighbour - 'a');
   if (neighbour == byte) return SameByte;
-  return neighbour >= 0x80 ? OtherHigh : NotALetter;
+  return static_cast<Neighbour>(kByteClasses.of[neighbour] & kNeighbourMask);
 }
 
 // The next byte 80h-FFh from `i` on, or `length`; four bytes at a time
@@ -189,10 +216,6 @@ uint32_t NextHighByte(const uint8_t* sample, uint32_t i, uint32_t length) {
   }
   while (i < length && sample[i] < 0x80) ++i;
   return i;
-}
-
-bool IsWordByte(uint8_t byte) {
-  return IsCapital(byte) || IsSmall(byte) || byte >= 0x80;
 }
 
 // The case that the ASCII letters of its word, up to kReach bytes either
@@ -216,8 +239,12 @@ WordCase WordCaseAt(const uint8_t* sample, uint32_t length, uint32_t i) {
 
 // How often each byte 80h-FFh occurs in the sample: by what stands before
 // it, by what stands after it, alone, and in words that want a small letter
-// or a capital. A count stops at its limit, which only a sample of one byte
-// again and again reaches.
+// or a capital. No count passes kJudgedHighBytes.
+//
+// A sample is judged up to its kJudgedHighBytes-th byte 80h-FFh: that many
+// tell the standards apart as well as any more would, and a text dense with
+// Polish letters costs little more than a sparse one.
+constexpr uint16_t kJudgedHighBytes = 16384;
 constexpr uint16_t kSides = kNeighbourCount + 1;  // and Unknown
 struct SampleCounts {
   uint16_t before[128][kSides];
@@ -226,35 +253,31 @@ struct SampleCounts {
   uint16_t alone[128];
   uint16_t inSmallWord[128];
   uint16_t inCapitalWord[128];
+  uint16_t highBytes;
 };
-
-void Count(uint16_t& count) {
-  if (count != 0xFFFF) ++count;
-}
 
 void CountOccurrence(const uint8_t* sample, uint32_t length, uint32_t i, SampleCounts& counts) {
   const uint16_t b = static_cast<uint16_t>(sample[i] - 0x80);
   const Neighbour before = i > 0 ? NeighbourOf(sample[i - 1], sample[i]) : Unknown;
   const Neighbour after = i + 1 < length ? NeighbourOf(sample[i + 1], sample[i]) : Unknown;
-  Count(counts.before[b][before]);
-  Count(counts.after[b][after]);
-  Count(counts.total[b]);
-  if (before == NotALetter && after == NotALetter) Count(counts.alone[b]);
+  ++counts.before[b][before];
+  ++counts.after[b][after];
+  ++counts.total[b];
+  if (before == NotALetter && after == NotALetter) ++counts.alone[b];
   const WordCase wordCase = WordCaseAt(sample, length, i);
-  if (wordCase == SmallCase) Count(counts.inSmallWord[b]);
-  if (wordCase == CapitalCase) Count(counts.inCapitalWord[b]);
+  if (wordCase == SmallCase) ++counts.inSmallWord[b];
+  if (wordCase == CapitalCase) ++counts.inCapitalWord[b];
 }
 
-// False when the sample holds no byte 80h-FFh.
-bool CountSample(const uint8_t* sample, uint32_t length, SampleCounts& counts) {
+// Returns the length of the sample judged.
+uint32_t CountSample(const uint8_t* sample, uint32_t length, SampleCounts& counts) {
   std::memset(&counts, 0, sizeof counts);
-  bool any = false;
   for (uint32_t i = NextHighByte(sample, 0, length); i < length;
        i = NextHighByte(sample, i + 1, length)) {
     CountOccurrence(sample, length, i, counts);
-    any = true;
+    if (++counts.highBytes == kJudgedHighBytes) return i + 1;
   }
-  return any;
+  return length;
 }
 
 int32_t KindNeighbourCost(uint8_t kind, Neighbour side) {
@@ -266,7 +289,7 @@ int32_t KindNeighbourCost(uint8_t kind, Neighbour side) {
 int32_t KindCost(const SampleCounts& counts, uint16_t b, uint8_t kind) {
   int32_t cost = static_cast<int32_t>(counts.total[b]) * kKindCost[kind - kFirstKind];
   for (uint16_t side = 0; side < kSides; ++side) {
-    const int32_t beside = counts.before[b][side] + counts.after[b][side];
+    const int32_t beside = static_cast<int32_t>(counts.before[b][side]) + counts.after[b][side];
     if (beside != 0) cost += beside * KindNeighbourCost(kind, static_cast<Neighbour>(side));
   }
   if (kind == Foreign || kind == Quote) cost += static_cast<int32_t>(counts.alone[b]) * kAloneCost;
@@ -279,10 +302,11 @@ int32_t LetterCost(const SampleCounts& counts, uint16_t b, uint8_t letter) {
   const bool capital = letter < kPolishLetterCount / 2;
   int32_t cost = static_cast<int32_t>(counts.total[b]) * kLetterCost[letter];
   for (uint16_t side = 0; side < kNeighbourCount; ++side) {  // Unknown costs nothing
-    cost += counts.before[b][side] * kBeforeCost[small][side];
-    cost += counts.after[b][side] * kAfterCost[small][side];
+    cost += static_cast<int32_t>(counts.before[b][side]) * kBeforeCost[small][side];
+    cost += static_cast<int32_t>(counts.after[b][side]) * kAfterCost[small][side];
   }
-  cost += (capital ? counts.inSmallWord[b] : counts.inCapitalWord[b]) * kCaseCost;
+  cost +=
+      static_cast<int32_t>(capital ? counts.inSmallWord[b] : counts.inCapitalWord[b]) * kCaseCost;
   return cost + static_cast<int32_t>(counts.alone[b]) * kAloneCost;
 }
 
@@ -305,9 +329,8 @@ Tally ReadingCost(const SampleCounts& counts, const uint8_t* reading) {
 
 // The cheapest reading; the earlier standard of two that cost the same. -1
 // when the sample has no byte 80h-FFh.
-int16_t CheapestReading(const uint8_t* sample, uint32_t length, Tally* tallies) {
-  SampleCounts counts;
-  if (!CountSample(sample, length, counts)) return -1;
+int16_t CheapestReading(const SampleCounts& counts, Tally* tallies) {
+  if (counts.highBytes == 0) return -1;
   Readings readings;
   FillReadings(readings);
   int16_t best = 0;
@@ -337,7 +360,7 @@ struct Utf8Lead {
   uint8_t secondHigh;
 };
 
-Utf8Lead LeadOf(uint8_t byte) {
+constexpr Utf8Lead MakeLead(uint8_t byte) {
   if (byte < 0xC2) return {0, 0, 0};
   if (byte < 0xE0) return {2, 0x80, 0xBF};
   if (byte == 0xE0) return {3, 0xA0, 0xBF};
@@ -349,6 +372,19 @@ Utf8Lead LeadOf(uint8_t byte) {
   return {0, 0, 0};
 }
 
+// The leads of bytes 80h-FFh, looked up rather than worked out: a text in a
+// single-byte standard asks for one at almost every letter.
+struct Utf8Leads {
+  Utf8Lead of[128];
+};
+
+constexpr Utf8Leads MakeLeads() {
+  Utf8Leads leads = {};
+  for (uint16_t b = 0; b < 128; ++b) leads.of[b] = MakeLead(static_cast<uint8_t>(b + 0x80));
+  return leads;
+}
+constexpr Utf8Leads kLeads = MakeLeads();
+
 bool IsContinuation(uint8_t byte) {
   return (byte & 0xC0) == 0x80;
 }
@@ -357,7 +393,7 @@ bool IsContinuation(uint8_t byte) {
 enum Utf8Sequence : uint8_t { Invalid, Character, CutOff };
 
 Utf8Sequence SequenceAt(const uint8_t* at, uint32_t left, uint32_t& bytes) {
-  const Utf8Lead lead = LeadOf(at[0]);
+  const Utf8Lead lead = kLeads.of[at[0] - 0x80];
   bytes = 1;
   if (lead.length == 0) return Invalid;
   if (left > 1 && (at[1] < lead.secondLow || at[1] > lead.secondHigh)) return Invalid;
@@ -378,6 +414,8 @@ bool IsLikelyInPolishText(const uint8_t* character, uint32_t bytes) {
          (character[0] == 0xEF && character[1] == 0xBB && character[2] == 0xBF);
 }
 
+// Stops once the errors are too many for any end of the sample to make up
+// (see LooksLikeUtf8).
 Utf8Reading ReadUtf8(const uint8_t* sample, uint32_t length) {
   Utf8Reading reading = {0, 0, 0};
   uint32_t i = 0;
@@ -385,7 +423,9 @@ Utf8Reading ReadUtf8(const uint8_t* sample, uint32_t length) {
   while ((i = NextHighByte(sample, i, length)) < length) {
     uint32_t bytes = 1;
     const Utf8Sequence sequence = SequenceAt(sample + i, length - i, bytes);
-    if (sequence == Invalid) ++reading.errors;
+    if (sequence == Invalid && ++reading.errors * 16 > reading.characters + (length - i) / 2) {
+      break;
+    }
     if (sequence == Character) {
       ++reading.characters;
       if (IsLikelyInPolishText(sample + i, bytes)) ++reading.likely;
@@ -405,28 +445,15 @@ bool LooksLikeUtf8(const Utf8Reading& reading) {
   return reading.likely > 0 || reading.characters >= 4;
 }
 
-// A sample is judged up to its kJudgedHighBytes-th byte 80h-FFh: that many
-// tell the standards apart as well as any more would, and a text dense with
-// Polish letters costs no more than a sparse one.
-constexpr uint16_t kJudgedHighBytes = 4096;
-
-uint32_t JudgedLength(const uint8_t* sample, uint32_t length) {
-  uint16_t seen = 0;
-  for (uint32_t i = NextHighByte(sample, 0, length); i < length;
-       i = NextHighByte(sample, i + 1, length)) {
-    if (++seen == kJudgedHighBytes) return i + 1;
-  }
-  return length;
-}
-
 }  // namespace
 
 DetectedStandard DetectLetterStandard(const uint8_t* sample, uint32_t length) {
   if (length > kDetectionSampleBytes) length = kDetectionSampleBytes;
-  length = JudgedLength(sample, length);
-  if (LooksLikeUtf8(ReadUtf8(sample, length))) return DetectedStandard::Utf8;
+  SampleCounts counts;
+  const uint32_t judged = CountSample(sample, length, counts);
+  if (LooksLikeUtf8(ReadUtf8(sample, judged))) return DetectedStandard::Utf8;
   Tally tallies[kSingleByteCount];
-  const int16_t best = CheapestReading(sample, length, tallies);
+  const int16_t best = CheapestReading(counts, tallies);
   // A document standard that reads no Polish letter in the sample shows it
   // as LAT does.
   if (best < 0 || (best != kIso && !tallies[best].letters)) {
