@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "document/line_index.h"
-#include "letters/standard_detector.h"
 #include "platform/emulated/document_stream.h"
 #include "platform/emulated/transcoder.h"
 
@@ -223,7 +222,7 @@ std::FILE* CopiedStream(const char* path, const struct stat& info, const Documen
   if (from < 0) return nullptr;
   std::vector<uint8_t> sample;
   if (request.standard && request.standard->automatic) {
-    sample.resize(docview::kDetectionSampleBytes);
+    sample.resize(kGuessSampleBytes);
     if (!ReadSample(from, sample)) {
       const int error = errno;
       close(from);
@@ -255,7 +254,7 @@ bool EncodingOfFile(const char* path, const StandardChoice& choice, Encoding& en
   if (choice.automatic) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
-    sample.resize(docview::kDetectionSampleBytes);
+    sample.resize(kGuessSampleBytes);
     const bool read = ReadSample(fd, sample);
     const int error = errno;
     close(fd);

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "letters/standard_detector.h"
 
 namespace emu {
@@ -45,8 +47,7 @@ bool ParseStandardName(const char* name, StandardChoice& choice) {
 }
 
 Encoding GuessEncoding(const uint8_t* sample, size_t length) {
-  const uint32_t looked = length < docview::kDetectionSampleBytes ? static_cast<uint32_t>(length)
-                                                                  : docview::kDetectionSampleBytes;
+  const auto looked = static_cast<uint32_t>(std::min(length, kGuessSampleBytes));
   const docview::DetectedStandard guess = docview::DetectLetterStandard(sample, looked);
   if (guess == docview::DetectedStandard::NoPolishLetters) return Encoding::LAT;
   return static_cast<Encoding>(guess);

@@ -21,9 +21,16 @@ extern const char* const kStandardNames;
 // `name`, in any case; false when it is none of kStandardNames.
 bool ParseStandardName(const char* name, StandardChoice& choice);
 
+// How much of a document's start GuessEncoding looks at. The detector
+// would take 64 KiB, but 16 KiB decides every whole document of the
+// accuracy corpus as 64 do (bench/detector_accuracy.py), and a quarter of
+// the detector's work keeps --standard=auto within 5 % of docview's
+// start-up (bench/standard_startup.py).
+constexpr size_t kGuessSampleBytes = 16 * 1024;
+
 // The encoding of a document whose first bytes are `sample` (at most
-// docview::kDetectionSampleBytes are looked at), by the detector; one
-// without Polish letters is Latin 2.
+// kGuessSampleBytes are looked at), by the detector; one without Polish
+// letters is Latin 2.
 Encoding GuessEncoding(const uint8_t* sample, size_t length);
 
 // How docview-convert --guess names `encoding`: the status line's LAT to
