@@ -95,8 +95,8 @@ TEST(Standards, IsoAndUtf8DocumentsAreShownAsLatin2Ones) {
   for (const char* standard : {"utf-8", "auto"}) {
     const sim::SimResult result = RunWith(utf8.path(), "snap Esc", standard);
     ASSERT_EQ(result.screens.size(), 1u) << standard;
-    for (uint16_t row = 0; row < shown.size(); ++row) {
-      EXPECT_EQ(Row(result.screens[0], row), shown[row]) << standard;
+    for (size_t row = 0; row < shown.size(); ++row) {
+      EXPECT_EQ(Row(result.screens[0], static_cast<uint16_t>(row)), shown[row]) << standard;
     }
     EXPECT_NE(result.screens[0].TextRow(24).find("LAT→LAT"), std::string::npos);
   }

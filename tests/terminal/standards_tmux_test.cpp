@@ -23,7 +23,6 @@ namespace {
 using terminal_testing::Latin2;
 using terminal_testing::RunProgram;
 using terminal_testing::ShellRun;
-using terminal_testing::TempFolder;
 
 constexpr uint16_t kStatusRow = 24;
 constexpr size_t kColumns = 80;

@@ -109,9 +109,10 @@ std::string DescribeRun(const SimOptions& options) {
   }
   // Only when named, so that a run without it keeps the name it had.
   if (options.documentStandard) {
-    out << " standard " << (options.documentStandard->automatic
-                                ? std::string("auto")
-                                : std::string(emu::EncodingName(options.documentStandard->encoding)));
+    out << " standard "
+        << (options.documentStandard->automatic
+                ? std::string("auto")
+                : std::string(emu::EncodingName(options.documentStandard->encoding)));
   }
   return out.str();
 }

@@ -38,8 +38,9 @@ std::array<uint8_t, kByteValues> LetterExchange(Encoding from, Encoding to) {
   for (uint16_t code = 0; code < kByteValues; ++code) {
     char text[2] = {static_cast<char>(code), '\0'};
     map[code] = static_cast<uint8_t>(docview::ConvertLetters(text, source, target)[0]);
-    if (inTarget[code] && !inSource[code])
+    if (inTarget[code] && !inSource[code]) {
       displaced.codes[displaced.count++] = static_cast<uint8_t>(code);
+    }
     if (inSource[code] && !inTarget[code]) freed.codes[freed.count++] = static_cast<uint8_t>(code);
   }
   for (uint16_t i = 0; i < displaced.count; ++i) map[displaced.codes[i]] = freed.codes[i];

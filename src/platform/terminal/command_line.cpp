@@ -110,18 +110,19 @@ StandardOption TakeStandardOption(int argc, const char* const* argv, const char*
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     ended = ended || word == kEndOfOptions;
-    if (ended || !word.starts_with(kStandardOptionName)) {
-      option.arguments.push_back(argv[i]);
-    } else if (word == kStandardOptionName) {
+    const bool named = !ended && word.starts_with(kStandardOptionName);
+    const bool joined = named && word.size() > kStandardOptionName.size() &&
+                        word[kStandardOptionName.size()] == '=';
+    if (joined) {
+      Choose(option, kStandardOptionName, argv[i] + kStandardOptionName.size() + 1);
+    } else if (named && word == kStandardOptionName) {
       if (i + 1 < argc) {
         Choose(option, kStandardOptionName, argv[++i]);
       } else if (option.error.empty()) {
         option.error = "--standard: brak nazwy (znane: " + std::string(emu::kStandardNames) + ")";
       }
-    } else if (word[kStandardOptionName.size()] == '=') {
-      Choose(option, kStandardOptionName, argv[i] + kStandardOptionName.size() + 1);
     } else {
-      option.arguments.push_back(argv[i]);  // --standardx: a file name, as ever
+      option.arguments.push_back(argv[i]);  // --standardx too: a file name, as ever
     }
   }
   if (!option.choice && option.error.empty() && variable != nullptr && *variable != '\0') {
@@ -170,7 +171,7 @@ std::string NameForMessages(const std::string& opened, const ProgramArguments& p
 }
 
 std::string OpenFailureReason(const emu::OpenFailure& failure) {
-  const std::string reason = std::strerror(failure.errorNumber);
+  std::string reason = std::strerror(failure.errorNumber);
   if (!failure.temporaryCopy) return reason;
   return "kopia w $TMPDIR (" + Printable(emu::TemporaryDirectory()) + "): " + reason;
 }

@@ -57,7 +57,7 @@ DocumentRequest Asking(const char* name) {
 // goes away.
 class EndlessPipe {
  public:
-  explicit EndlessPipe(std::string line) {
+  explicit EndlessPipe(const std::string& line) {
     std::signal(SIGPIPE, SIG_IGN);
     EXPECT_EQ(pipe(fds_), 0);
     writer_ = std::thread([this, line] {
