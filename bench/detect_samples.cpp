@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kAnswers[] = {"LAT", "MAZ", "DHN", "CSK", "CFR",
+constexpr const char* kAnswers[] = {"LAT", "MAZ", "DHN", "CSK",  "CFR",
                                     "MVX", "WIN", "ISO", "UTF8", "NONE"};
 
 bool ReadLength(uint32_t& length) {

@@ -34,7 +34,7 @@ inside a character), and is a sample whole too. Of each split, size and
 encoding at most --per-cell samples are taken, chosen by a fixed random
 sequence; whole documents are all taken. docview's detector is given at
 most the first 64 KiB of a sample, as the viewer would give it (and reads
-no further than its 16384th byte 80h-FFh); konwert (`konwert any/pl-test`)
+no further than its 8192nd byte 80h-FFh); konwert (`konwert any/pl-test`)
 sees the whole sample.
 
 A guess is right when it shows the sample's Polish letters as the true

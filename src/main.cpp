@@ -31,7 +31,11 @@
 
 namespace {
 
+// Both end the program with 1, as a failed standard output does in other
+// Unix tools: no terminal to show the document on, or messages that could
+// not be written.
 constexpr int kExitNoTerminal = 1;
+constexpr int kExitOutputFailed = 1;
 constexpr int kExitBadStandard = 2;
 constexpr const char* kNoTerminal = "Brak terminala: docview pokazuje dokument tylko w terminalu.";
 constexpr const char* kUnknownTerminal = "Nieznany typ terminala: ";
@@ -53,7 +57,7 @@ constexpr const char* kPrinterDevices = DOCVIEW_PRINTER_DEVICES;
 // other (standard output keeps the program's own messages).
 int Report(const std::string& message, int status) {
   const bool written = std::fprintf(stderr, "%s\n", message.c_str()) >= 0;
-  return written ? status : kExitNoTerminal;
+  return written ? status : kExitOutputFailed;
 }
 
 void ReportError(const std::string& name, const std::string& reason) {
@@ -169,7 +173,7 @@ int AnswerGnuRequest(terminal::GnuRequest request) {
   } else {
     docview::PrintVersion(fresh.versionText);
   }
-  return std::fflush(stdout) == 0 ? docview::kExitOk : kExitNoTerminal;
+  return std::fflush(stdout) == 0 ? docview::kExitOk : kExitOutputFailed;
 }
 
 }  // namespace
@@ -220,5 +224,5 @@ int main(int argc, char** argv) {
     ReportError(terminal::NameForMessages(run.opened, program),
                 bySize ? kDocumentCutBySize : kDocumentCut);
   }
-  return released ? run.outcome.status : kExitNoTerminal;
+  return released ? run.outcome.status : kExitOutputFailed;
 }

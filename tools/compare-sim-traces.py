@@ -4,7 +4,8 @@ for run: each run is named after everything that went into it, so a run of
 one build and the same run of another must hold the same bytes.
 
 Usage: compare-sim-traces.py OLD_FOLDER NEW_FOLDER
-Exit 0 when every run found in both is byte-identical, 1 otherwise; runs
+Exit 0 when every run found in both is byte-identical, 1 otherwise (and
+when no run is found in both: nothing was compared); runs
 found in only one folder are counted and listed (a test that changed its
 inputs), never taken as equal."""
 import os
@@ -39,7 +40,7 @@ def main(argv):
         print("differs: %s  %s" % (name, FirstLine(new[name])))
     print("%d runs in both, %d byte-identical, %d differ; %d only in old, %d only in new" % (
         len(both), len(both) - len(differ), len(differ), len(set(old) - set(new)), len(set(new) - set(old))))
-    return 1 if differ else 0
+    return 1 if differ or not both else 0
 
 
 if __name__ == "__main__":

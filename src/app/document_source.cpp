@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/ascii.h"
+#include "invocation/ascii.h"
 
 namespace docview {
 

@@ -1,5 +1,7 @@
 // Where the document comes from: a file named on the command line, or the
 // text appended to the program's own executable.
+//
+// Records: neither.
 #pragma once
 
 #include <cstdint>

@@ -66,12 +66,12 @@ uint16_t NextTopLine(Action action, uint16_t top, uint16_t lineCount, uint16_t t
   }
 }
 
-uint16_t NextDisplayStandard(uint16_t standard) {
-  return static_cast<uint16_t>((standard + 1) % kDisplayStandardCount);
+LetterStandard NextDisplayStandard(LetterStandard standard) {
+  return static_cast<LetterStandard>((standard + 1) % kDisplayStandardCount);
 }
 
-uint16_t NextDocumentStandard(uint16_t standard) {
-  return static_cast<uint16_t>((standard + 1) % kDocumentStandardCount);
+LetterStandard NextDocumentStandard(LetterStandard standard) {
+  return static_cast<LetterStandard>((standard + 1) % kDocumentStandardCount);
 }
 
 }  // namespace docview

@@ -2,9 +2,13 @@
 // extended key stands for, where each movement puts the top line, and the
 // next letter standard for F4 and Shift-F4. Plain functions of their
 // arguments, so a table can test them.
+//
+// Records: neither.
 #pragma once
 
 #include <cstdint>
+
+#include "records/letter_standard.h"
 
 namespace docview {
 
@@ -33,7 +37,7 @@ uint16_t NextTopLine(Action action, uint16_t top, uint16_t lineCount, uint16_t t
 
 // F4 steps through every standard a screen can show, Shift-F4 through every
 // standard a document can be written in; both wrap round.
-uint16_t NextDisplayStandard(uint16_t standard);
-uint16_t NextDocumentStandard(uint16_t standard);
+LetterStandard NextDisplayStandard(LetterStandard standard);
+LetterStandard NextDocumentStandard(LetterStandard standard);
 
 }  // namespace docview

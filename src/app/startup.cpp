@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "app/document_source.h"
-#include "app/executable_image.h"
-#include "app/options.h"
 #include "app/version.h"
 #include "app/viewer_loop.h"
 #include "document/line_index.h"
+#include "invocation/executable_image.h"
+#include "invocation/options.h"
 #include "letters/font_loader.h"
 #include "letters/letter_tables.h"
 #include "platform/pc.h"
@@ -34,23 +34,40 @@ struct Holdings {
   char displayName[kDisplayNameBytes] = {};
 };
 
-int Finish(Holdings& held, int status, const char* message) {
-  pc::FarRelease(held.index);
-  pc::CloseFile(held.file);
-  if (message != nullptr) std::puts(message);
-  return status;
+// How a run ends: its exit status and the message printed once everything
+// is released. A step that lets the run go on answers kGoOn.
+struct Ending {
+  bool ends = false;
+  int status = kExitOk;
+  const char* message = nullptr;
+};
+constexpr Ending kGoOn{};
+
+constexpr Ending EndWith(int status, const char* message = nullptr) {
+  return Ending{true, status, message};
 }
 
-void SetMonochromeAttributes(ViewerSettings& written) {
-  written.textAttr = 0x0F;
+int Finish(Holdings& held, const Ending& ending) {
+  pc::FarRelease(held.index);
+  pc::CloseFile(held.file);
+  if (ending.message != nullptr) std::puts(ending.message);
+  return ending.status;
+}
+
+// Black on white: /m asks for it on any adapter and writes the text bright;
+// a monochrome adapter writes it in normal intensity. The bars are alike.
+constexpr uint8_t kBrightMonochromeText = 0x0F;
+constexpr uint8_t kNormalMonochromeText = 0x07;
+
+void SetMonochromeAttributes(ViewerSettings& written, uint8_t text) {
+  written.textAttr = text;
   written.barAttr = 0x70;
   written.selectionAttr = 0x0F;
 }
 
-enum class ArgumentsResult : uint8_t { Continue, Ended };
-
-// Steps 4: options and document file names, left to right.
-ArgumentsResult ExamineArguments(int argc, const char* const* argv, Holdings& held, int& status) {
+// Options and document file names, left to right: a later file name takes
+// the place of an earlier one, and /v ends the run where it stands.
+Ending ExamineArguments(int argc, const char* const* argv, Holdings& held) {
   ViewerSettings& written = WritableSettings();
   for (int i = 1; i < argc; ++i) {
     const Argument argument = ClassifyArgument(argv[i]);
@@ -65,56 +82,46 @@ ArgumentsResult ExamineArguments(int argc, const char* const* argv, Holdings& he
         break;
       case ArgumentKind::Version:
         PrintVersionAndOptions(settings.versionText);
-        status = Finish(held, kExitOk, nullptr);
-        return ArgumentsResult::Ended;
+        return EndWith(kExitOk);
       case ArgumentKind::PrinterPort:
         written.printerPort = argument.value;
         break;
       case ArgumentKind::Monochrome:
-        SetMonochromeAttributes(written);
+        SetMonochromeAttributes(written, kBrightMonochromeText);
         break;
       case ArgumentKind::FileName: {
         // Unix names are case-sensitive: the file opens as typed, and only
         // the name shown is lower-cased.
         pc::CloseFile(held.file);
         held.file = pc::OpenReadFile(argv[i]);
-        if (held.file == nullptr) {
-          status = Finish(held, kExitCannotOpen, nullptr);
-          return ArgumentsResult::Ended;
-        }
+        if (held.file == nullptr) return EndWith(kExitCannotOpen);
         MakeDisplayName(argv[i], held.displayName);
         written.documentStart = 0;
         break;
       }
     }
   }
-  return ArgumentsResult::Continue;
+  return kGoOn;
 }
 
-// Step 5: the document appended to the program's own executable.
-ArgumentsResult OpenEmbeddedDocument(Holdings& held, int& status) {
+// Without a file name: the document appended to the program's own
+// executable, or a word that a name is needed when nothing is appended.
+Ending OpenEmbeddedDocument(Holdings& held) {
   held.file = pc::OpenReadFile(pc::ExecutablePath());
-  if (held.file == nullptr) {
-    status = Finish(held, kExitCannotOpen, nullptr);
-    return ArgumentsResult::Ended;
-  }
+  if (held.file == nullptr) return EndWith(kExitCannotOpen);
   WritableSettings().documentStart = EmbeddedDocumentStart(held.file);
-  if (FileLength(held.file) <= settings.documentStart) {
-    status = Finish(held, kExitOk, kNoDocument);
-    return ArgumentsResult::Ended;
-  }
+  if (FileLength(held.file) <= settings.documentStart) return EndWith(kExitOk, kNoDocument);
   std::memcpy(held.displayName, kEmbeddedName, std::strlen(kEmbeddedName) + 1);
-  return ArgumentsResult::Continue;
+  return kGoOn;
 }
 
-// Step 6: monochrome settings, or the font step.
+// A monochrome adapter: its segment, its attributes and plain letters;
+// any other gets the built-in font unless /f turned it off.
 void ExamineDisplay(const Holdings& held) {
   ViewerSettings& written = WritableSettings();
   if (pc::PeekByte(pc::kBiosDataSegment, pc::bda::kVideoMode) == pc::kMonoTextMode) {
     written.videoSegment = pc::kMonoTextSegment;
-    written.textAttr = 0x07;
-    written.barAttr = 0x70;
-    written.selectionAttr = 0x0F;
+    SetMonochromeAttributes(written, kNormalMonochromeText);
     state.displayStandard = ASC;  // a monochrome adapter has no Polish letters
     return;
   }
@@ -132,34 +139,25 @@ uint16_t CutOf(const Holdings& held) {
   return FileBeyondOffsets(held.file) ? kCutAtSizeLimit : 0;
 }
 
-}  // namespace
-
-int DocviewMain(int argc, const char* const* argv) {
-  ResetRecords();
+// The line index of the whole document, or of its first MaxLines lines.
+Ending IndexDocument(Holdings& held) {
   ViewerSettings& written = WritableSettings();
-  Holdings held;
-  int status = kExitOk;
-  CompleteVersionText(written.versionText);
-
-  if (ExamineArguments(argc, argv, held, status) == ArgumentsResult::Ended) return status;
-  if (held.file == nullptr && OpenEmbeddedDocument(held, status) == ArgumentsResult::Ended) {
-    return status;
-  }
-  // Latin 2 unless the machine knows better (the terminal's --standard).
-  state.documentStandard = pc::DocumentLetterStandard(held.file);
-  ExamineDisplay(held);
-
   int16_t count = CountLines(held.file);
-  if (count < 0) return Finish(held, kExitOk, kNoMemory);
+  if (count < 0) return EndWith(kExitOk, kNoMemory);
   if (count > MaxLines) count = MaxLines;
   held.index = pc::FarAllocateEntries(static_cast<uint16_t>(count + 1));
-  if (held.index == nullptr) return Finish(held, kExitOk, kNoMemory);
+  if (held.index == nullptr) return EndWith(kExitOk, kNoMemory);
   std::fseek(held.file, static_cast<long>(settings.documentStart), SEEK_SET);
   const int16_t lines = BuildLineIndex(held.index, held.file, count);
-  if (lines < 0) return Finish(held, kExitOk, kNoMemory);
+  if (lines < 0) return EndWith(kExitOk, kNoMemory);
   written.lineCount = static_cast<uint16_t>(lines);
   written.documentCut = CutOf(held);
+  return kGoOn;
+}
 
+// The screen taken, the document viewed, the screen given back.
+Ending View(const Holdings& held) {
+  ViewerSettings& written = WritableSettings();
   written.textRows = static_cast<uint16_t>(BiosScreenRows() - 1);
   written.screenColumns = BiosScreenColumns();
   pc::SetCursorShape(pc::CursorShape::Hidden);
@@ -170,7 +168,31 @@ int DocviewMain(int argc, const char* const* argv) {
   pc::SetCursorShape(pc::CursorShape::Underline);
   ClearScreen(startAttribute);
   pc::SetTextAttribute(startAttribute);
-  return Finish(held, kExitOk, loop < 0 ? kNoMemory : nullptr);
+  return EndWith(kExitOk, loop < 0 ? kNoMemory : nullptr);
+}
+
+Ending Run(int argc, const char* const* argv, Holdings& held) {
+  Ending ending = ExamineArguments(argc, argv, held);
+  if (ending.ends) return ending;
+  if (held.file == nullptr) {
+    ending = OpenEmbeddedDocument(held);
+    if (ending.ends) return ending;
+  }
+  // Latin 2 unless the machine knows better (the terminal's --standard).
+  state.documentStandard = static_cast<LetterStandard>(pc::DocumentLetterStandard(held.file));
+  ExamineDisplay(held);
+  ending = IndexDocument(held);
+  if (ending.ends) return ending;
+  return View(held);
+}
+
+}  // namespace
+
+int DocviewMain(int argc, const char* const* argv) {
+  ResetRecords();
+  CompleteVersionText(WritableSettings().versionText);
+  Holdings held;
+  return Finish(held, Run(argc, argv, held));
 }
 
 }  // namespace docview

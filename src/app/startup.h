@@ -1,5 +1,7 @@
 // The program's entry: options, the document source, the display, the line
 // index, the viewer loop and shutdown.
+//
+// Records: writes every settings field, and state.displayStandard on a monochrome adapter.
 #pragma once
 
 namespace docview {

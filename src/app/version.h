@@ -1,4 +1,6 @@
 // The release and the texts of "/v".
+//
+// Records: neither.
 #pragma once
 
 #include <cstdint>

@@ -14,15 +14,16 @@ namespace docview {
 
 namespace {
 
-// What the loop holds while it runs.
+// What the loop holds while it runs: its four arguments, the page buffer,
+// the top line and whether the user has left.
 struct Viewer {
-  std::FILE* file;
-  pc::FarBlock* index;
-  uint16_t lineCount;
-  const char* name;
-  char* page;
-  uint16_t topLine;
-  bool quit;
+  std::FILE* file = nullptr;
+  pc::FarBlock* index = nullptr;
+  uint16_t lineCount = 0;
+  const char* name = nullptr;
+  char* page = nullptr;
+  uint16_t topLine = 0;
+  bool quit = false;
 };
 
 void FullRedraw(Viewer& viewer) {
@@ -37,9 +38,8 @@ void ScrollOneLine(Viewer& viewer, Action action) {
   const uint16_t top = NextTopLine(action, viewer.topLine, viewer.lineCount, settings.textRows);
   if (top == viewer.topLine) return;
   const bool down = action == Action::LineDown;
-  BiosScrollWindow(down ? pc::video::kScrollUp : pc::video::kScrollDown, 1,
-                   static_cast<uint8_t>(settings.textAttr), settings.textRows,
-                   settings.screenColumns);
+  BiosScrollWindow(down ? pc::video::kScrollUp : pc::video::kScrollDown, 1, settings.textAttr,
+                   settings.textRows, settings.screenColumns);
   viewer.topLine = top;
   const uint16_t line = down ? static_cast<uint16_t>(top + settings.textRows - 1) : top;
   ReadPage(viewer.page, 1, viewer.index, static_cast<int16_t>(line), viewer.file);
@@ -47,7 +47,8 @@ void ScrollOneLine(Viewer& viewer, Action action) {
            down ? DrawRegion::BottomRow : DrawRegion::TopRow);
 }
 
-void Carry(Viewer& viewer, Action action) {
+// Does what `action` stands for; every command ends with a full redraw.
+void PerformAction(Viewer& viewer, Action action) {
   switch (action) {
     case Action::None:
       return;
@@ -90,10 +91,10 @@ int16_t ViewerLoop(std::FILE* file, pc::FarBlock* index, uint16_t lineCount,
   const uint16_t pageBytes = PageBufferBytes(settings.textRows, settings.screenColumns);
   auto* page = static_cast<char*>(pc::AllocateZeroed(pageBytes));
   if (page == nullptr) return -1;
-  Viewer viewer{file, index, lineCount, displayName, page, 0, false};
-  if (state.firstDrawDone == 0) {
+  Viewer viewer{file, index, lineCount, displayName, page};
+  if (!state.firstDrawDone) {
     FullRedraw(viewer);
-    state.firstDrawDone = 1;
+    state.firstDrawDone = true;
     // A document cut at the line limit is never shown without a word.
     if (settings.documentCut != 0) {
       CutNoticeCommand(page);
@@ -106,7 +107,7 @@ int16_t ViewerLoop(std::FILE* file, pc::FarBlock* index, uint16_t lineCount,
       viewer.quit = key == pc::key::kEsc;
       continue;
     }
-    Carry(viewer, ActionOfScanCode(pc::ReadKey()));
+    PerformAction(viewer, ActionOfScanCode(pc::ReadKey()));
     if (viewer.topLine > viewer.lineCount) pc::Fault("the top line left the document");
   }
   pc::Release(page);

@@ -1,4 +1,7 @@
 // The key loop: shows the document from `topLine` and moves through it.
+//
+// Records: reads settings.documentCut, screenColumns, textAttr, textRows;
+// writes state.displayStandard, documentStandard, firstDrawDone.
 #pragma once
 
 #include <cstdint>

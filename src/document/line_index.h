@@ -1,6 +1,8 @@
 // The line index: the file offset at which every document line starts, found
 // once, so that any line can be read later with one seek and one short read.
 // The document itself is never held in memory.
+//
+// Records: reads settings.documentStart.
 #pragma once
 
 #include <cstdint>

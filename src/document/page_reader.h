@@ -1,6 +1,8 @@
 // The page reader: copies the lines to be drawn from the file into the page
 // buffer, each as a zero-terminated string of at most a screen width, and an
 // empty string after them. Nothing is converted or expanded here.
+//
+// Records: reads settings.lineCount, screenColumns.
 #pragma once
 
 #include <cstdint>

@@ -26,7 +26,7 @@ struct Dialog {
 // The choice row's attribute, cell by cell, so that a dialog cut by a small
 // screen paints only what shows.
 void Paint(const Dialog& dialog, int16_t choice, bool selected) {
-  const auto attribute = static_cast<uint8_t>(selected ? settings.selectionAttr : settings.barAttr);
+  const auto attribute = selected ? settings.selectionAttr : settings.barAttr;
   const int32_t row = dialog.topRow + kFirstItemRow + choice;
   for (int32_t cell = 1; cell <= kItemCells; ++cell) {
     SetCellAttributeAt(row, dialog.firstColumn + cell, attribute);

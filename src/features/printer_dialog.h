@@ -1,4 +1,6 @@
 // The dialog that asks which standard of Polish letters the printer knows.
+//
+// Records: reads settings.barAttr, selectionAttr; state.displayStandard.
 #pragma once
 
 #include <cstdint>

@@ -41,8 +41,7 @@ bool EscPressed() {
 // display's letters, cut at the row's end.
 void ShowPrintingMessage() {
   char message[sizeof kPrintingMessage];
-  PutTextAt(settings.textRows, 0, CopyForDisplay(message, kPrintingMessage),
-            static_cast<uint8_t>(settings.barAttr));
+  PutTextAt(settings.textRows, 0, CopyForDisplay(message, kPrintingMessage), settings.barAttr);
 }
 
 // The one to three bytes that print document byte `byte`.

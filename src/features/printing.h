@@ -1,5 +1,8 @@
 // F5: the whole document to the printer through the BIOS printer service,
 // each Polish letter translated into the printer's standard.
+//
+// Records: reads settings.barAttr, documentStart, printerPort, textRows;
+// state.documentStandard.
 #pragma once
 
 #include <cstdint>

@@ -33,7 +33,7 @@ int16_t SearchDocument(const pc::FarBlock* lineIndex, int16_t startLine, std::FI
   // types what the screen shows: lines are matched as they are shown.
   const bool asShown = state.displayStandard == ASC;
   int16_t found = -1;
-  const int32_t first = state.searchFromTop != 0 ? startLine : startLine + 1;
+  const int32_t first = state.searchFromTop ? startLine : startLine + 1;
   for (int32_t line = first; line < settings.lineCount; ++line) {
     const uint16_t got =
         ReadLineBytes(buffer, lineIndex, static_cast<uint16_t>(line), settings.screenColumns, file);
@@ -65,12 +65,12 @@ void SearchCommand(char* pageBuffer, const pc::FarBlock* lineIndex, std::FILE* f
     if (std::memcmp(previous, state.typedSearchText, kSearchTextBytes) != 0) topLine = 0;
     const int16_t hit = SearchDocument(lineIndex, static_cast<int16_t>(topLine), file);
     if (hit >= 0) {
-      state.searchHit = 1;
+      state.searchHit = true;
       topLine = static_cast<uint16_t>(hit);
     }
   }
   pc::SetCursorShape(pc::CursorShape::Hidden);
-  if (state.searchHit == 0) {
+  if (!state.searchHit) {
     ShowNotFoundPopup(pageBuffer);
     pc::Delay(kNotFoundPauseMs);
   }

@@ -1,4 +1,8 @@
 // F7: the search for a text in the leading bytes of each line.
+//
+// Records: reads settings.lineCount, screenColumns, textRows; state.displayStandard,
+// documentStandard, searchFromTop; writes state.typedSearchText, searchText, and
+// searchHit on a hit (the page renderer marks it and clears it).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Loading the built-in font into the adapter's character generator.
+//
+// Records: neither.
 #pragma once
 
 #include <cstdint>

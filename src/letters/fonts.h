@@ -1,6 +1,8 @@
 // The built-in fonts: code page 437 glyphs with the Polish letters drawn at
 // their Latin 2 codes. A glyph is one byte a scan line, top line first,
 // bit 7 leftmost.
+//
+// Records: neither.
 #pragma once
 
 #include <array>

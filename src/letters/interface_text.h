@@ -1,7 +1,8 @@
 // The program's own texts (status line, popups, dialogs, messages) are
 // stored in Latin 2 and drawn from a copy in the display's letters; the
 // stored texts never change.
-// Reads state.displayStandard.
+//
+// Records: reads state.displayStandard.
 #pragma once
 
 namespace docview {

@@ -2,24 +2,15 @@
 // Polish letters, the codes each one gives them, and the conversions between
 // two standards. A letter's index (0..17, in the order Ą Ć Ę Ł Ń Ó Ś Ż Ź
 // ą ć ę ł ń ó ś ż ź) is what links the tables.
+//
+// Records: neither.
 #pragma once
 
 #include <cstdint>
 
-namespace docview {
+#include "records/letter_standard.h"
 
-enum LetterStandard : uint8_t {
-  LAT = 0,  // Latin 2, code page 852
-  MAZ = 1,  // Mazovia
-  DHN = 2,
-  CSK = 3,
-  CFR = 4,  // Cyfromat
-  MVX = 5,  // Microvex
-  WIN = 6,  // Windows 3.1, code page 1250
-  ASC = 7,  // plain letters, for screens without Polish letters
-  // Printing only: each letter as base letter, backspace, accent.
-  Overstrike = 8,
-};
+namespace docview {
 
 constexpr uint16_t kPolishLetterCount = 18;
 // The standards that have a letter table: all but Overstrike.

@@ -244,7 +244,7 @@ WordCase WordCaseAt(const uint8_t* sample, uint32_t length, uint32_t i) {
 // A sample is judged up to its kJudgedHighBytes-th byte 80h-FFh: that many
 // tell the standards apart as well as any more would, and a text dense with
 // Polish letters costs little more than a sparse one.
-constexpr uint16_t kJudgedHighBytes = 16384;
+constexpr uint16_t kJudgedHighBytes = 8192;
 constexpr uint16_t kSides = kNeighbourCount + 1;  // and Unknown
 struct SampleCounts {
   uint16_t before[128][kSides];
@@ -269,15 +269,13 @@ void CountOccurrence(const uint8_t* sample, uint32_t length, uint32_t i, SampleC
   if (wordCase == CapitalCase) ++counts.inCapitalWord[b];
 }
 
-// Returns the length of the sample judged.
-uint32_t CountSample(const uint8_t* sample, uint32_t length, SampleCounts& counts) {
+void CountSample(const uint8_t* sample, uint32_t length, SampleCounts& counts) {
   std::memset(&counts, 0, sizeof counts);
   for (uint32_t i = NextHighByte(sample, 0, length); i < length;
        i = NextHighByte(sample, i + 1, length)) {
     CountOccurrence(sample, length, i, counts);
-    if (++counts.highBytes == kJudgedHighBytes) return i + 1;
+    if (++counts.highBytes == kJudgedHighBytes) return;
   }
-  return length;
 }
 
 int32_t KindNeighbourCost(uint8_t kind, Neighbour side) {
@@ -414,13 +412,14 @@ bool IsLikelyInPolishText(const uint8_t* character, uint32_t bytes) {
          (character[0] == 0xEF && character[1] == 0xBB && character[2] == 0xBF);
 }
 
-// Stops once the errors are too many for any end of the sample to make up
-// (see LooksLikeUtf8).
+// Reads as far as CountSample would count, and stops sooner once the errors
+// are too many for any end of the sample to make up (see LooksLikeUtf8).
 Utf8Reading ReadUtf8(const uint8_t* sample, uint32_t length) {
   Utf8Reading reading = {0, 0, 0};
   uint32_t i = 0;
+  uint32_t highBytes = 0;
   while (i < length && i < 3 && IsContinuation(sample[i])) ++i;  // the end of a cut character
-  while ((i = NextHighByte(sample, i, length)) < length) {
+  while ((i = NextHighByte(sample, i, length)) < length && highBytes < kJudgedHighBytes) {
     uint32_t bytes = 1;
     const Utf8Sequence sequence = SequenceAt(sample + i, length - i, bytes);
     if (sequence == Invalid && ++reading.errors * 16 > reading.characters + (length - i) / 2) {
@@ -431,6 +430,7 @@ Utf8Reading ReadUtf8(const uint8_t* sample, uint32_t length) {
       if (IsLikelyInPolishText(sample + i, bytes)) ++reading.likely;
     }
     i += bytes;
+    highBytes += bytes;
   }
   return reading;
 }
@@ -449,9 +449,11 @@ bool LooksLikeUtf8(const Utf8Reading& reading) {
 
 DetectedStandard DetectLetterStandard(const uint8_t* sample, uint32_t length) {
   if (length > kDetectionSampleBytes) length = kDetectionSampleBytes;
+  // UTF-8 first: a UTF-8 text is told in one pass, and a text in any other
+  // standard stops that pass early.
+  if (LooksLikeUtf8(ReadUtf8(sample, length))) return DetectedStandard::Utf8;
   SampleCounts counts;
-  const uint32_t judged = CountSample(sample, length, counts);
-  if (LooksLikeUtf8(ReadUtf8(sample, judged))) return DetectedStandard::Utf8;
+  CountSample(sample, length, counts);
   Tally tallies[kSingleByteCount];
   const int16_t best = CheapestReading(counts, tallies);
   // A document standard that reads no Polish letter in the sample shows it

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "records/letter_standard.h"
+
 namespace docview {
 
 struct ViewerSettings {
@@ -12,9 +14,9 @@ struct ViewerSettings {
   uint16_t textRows = 25;  // rows of document text; the status row is below them
   uint16_t screenColumns = 80;
   int16_t tabWidth = 4;
-  uint16_t textAttr = 0x1E;  // yellow on blue
-  uint16_t barAttr = 0x5F;   // bright white on magenta
-  uint16_t selectionAttr = 0x0F;
+  uint8_t textAttr = 0x1E;  // yellow on blue
+  uint8_t barAttr = 0x5F;   // bright white on magenta
+  uint8_t selectionAttr = 0x0F;
   uint16_t videoSegment = 0xB800;
   int16_t printerPort = 0;     // 0 = LPT1
   uint32_t documentStart = 0;  // file offset of the document's first line
@@ -31,13 +33,13 @@ constexpr uint16_t kCutAtSizeLimit = 2;
 constexpr uint16_t kSearchTextBytes = 40;
 
 struct ViewerState {
-  uint16_t displayStandard = 0;                 // LetterStandard of the screen
-  uint16_t documentStandard = 0;                // LetterStandard of the document
+  LetterStandard displayStandard = LAT;         // of the screen
+  LetterStandard documentStandard = LAT;        // of the document
   char searchText[kSearchTextBytes] = {};       // in the document standard
   char typedSearchText[kSearchTextBytes] = {};  // as typed, in the display standard
-  uint16_t firstDrawDone = 0;
-  uint16_t searchHit = 0;      // the next draw marks the hit
-  uint16_t searchFromTop = 1;  // 1: a search starts at the line it is given
+  bool firstDrawDone = false;
+  bool searchHit = false;     // the next draw marks the hit
+  bool searchFromTop = true;  // a search starts at the line it is given, not after it
 };
 
 extern const ViewerSettings& settings;

@@ -1,5 +1,7 @@
 // The video BIOS services the viewer uses: scrolling the text rows and the
 // screen's size.
+//
+// Records: neither.
 #pragma once
 
 #include <cstdint>

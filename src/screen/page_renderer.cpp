@@ -46,8 +46,8 @@ void PutTab(RowWriter& writer, uint8_t attribute) {
 }
 
 void DrawLine(const char* line, uint16_t row, const char* markStart, uint16_t markLength) {
-  const auto text = static_cast<uint8_t>(settings.textAttr);
-  const auto bar = static_cast<uint8_t>(settings.barAttr);
+  const auto text = settings.textAttr;
+  const auto bar = settings.barAttr;
   RowWriter writer{row, 0};
   for (const char* p = line; *p != '\0' && writer.column < settings.screenColumns; ++p) {
     if (static_cast<uint8_t>(*p) == kTab) {
@@ -75,7 +75,7 @@ void PutPercentage(RowWriter& writer, uint16_t topLine, uint16_t lineCount, uint
 }  // namespace
 
 void DrawStatusLine(char* scratch, uint16_t topLine, uint16_t lineCount, const char* name) {
-  const auto bar = static_cast<uint8_t>(settings.barAttr);
+  const auto bar = settings.barAttr;
   RowWriter writer{settings.textRows, 0};
   PutPercentage(writer, topLine, lineCount, bar);
   writer.Put(CopyForDisplay(scratch, kStatusText), bar);
@@ -98,7 +98,7 @@ void DrawPage(char* page, uint16_t topLine, uint16_t lineCount, const char* name
   const bool markAsShown = state.displayStandard == ASC;
   const char* markStart = nullptr;
   const auto markLength = static_cast<uint16_t>(std::strlen(state.searchText));
-  if (state.searchHit != 0 && !markAsShown) markStart = std::strstr(page, state.searchText);
+  if (state.searchHit && !markAsShown) markStart = std::strstr(page, state.searchText);
 
   char* line = page;
   for (uint16_t drawn = 0; drawn < rows && *line != '\0'; ++drawn) {
@@ -107,7 +107,7 @@ void DrawPage(char* page, uint16_t topLine, uint16_t lineCount, const char* name
       ConvertLetters(line, LetterTables[state.documentStandard],
                      LetterTables[state.displayStandard]);
     }
-    if (drawn == 0 && state.searchHit != 0 && markAsShown) {
+    if (drawn == 0 && state.searchHit && markAsShown) {
       markStart = std::strstr(line, state.searchText);
     }
     DrawLine(line, static_cast<uint16_t>(firstRow + drawn), drawn == 0 ? markStart : nullptr,
@@ -115,11 +115,11 @@ void DrawPage(char* page, uint16_t topLine, uint16_t lineCount, const char* name
     line += length + 1;
   }
 
-  if (state.searchHit != 0) {
-    state.searchHit = 0;
-    state.searchFromTop = 0;
+  if (state.searchHit) {
+    state.searchHit = false;
+    state.searchFromTop = false;
   } else {
-    state.searchFromTop = 1;
+    state.searchFromTop = true;
   }
   DrawStatusLine(page, topLine, lineCount, name);
 }

@@ -2,6 +2,8 @@
 // from 0 (the status row is the last row). Every writer cuts at the
 // screen's edges: a cell off the screen is never written, which is how
 // popups and messages are cut on a small screen.
+//
+// Records: reads settings.screenColumns, textRows, videoSegment.
 #pragma once
 
 #include <cstdint>

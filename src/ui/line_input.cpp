@@ -136,7 +136,7 @@ int InputLine(char* target, int16_t maxLength, int16_t column, int16_t row) {
   std::memcpy(text, target, std::strlen(target) + 1);
 
   pc::SetCursorShape(pc::CursorShape::Hidden);
-  const auto bar = static_cast<uint8_t>(settings.barAttr);
+  const auto bar = settings.barAttr;
   pc::SetTextBackground(static_cast<uint8_t>((bar >> 4) & 0x07));
   pc::SetTextColour(static_cast<uint8_t>(bar & 0x8F));
   FillFrameLine(frame, maxLength, kTopLeft, kTopRight);

@@ -1,5 +1,7 @@
 // A one-line text editor in a framed box, drawn through the console library
 // at 1-based positions: adding and overwrite modes, the usual cursor keys.
+//
+// Records: reads settings.barAttr, screenColumns, textRows.
 #pragma once
 
 #include <cstdint>

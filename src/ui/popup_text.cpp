@@ -20,7 +20,7 @@ constexpr uint16_t kVersionPrefix = TextLength(ViewerSettings{}.versionText);
 constexpr uint16_t kVersionCells = 4;
 
 void PutPopupCell(int32_t row, int32_t column, uint8_t character) {
-  PutCellAt(row, column, character, static_cast<uint8_t>(settings.barAttr));
+  PutCellAt(row, column, character, settings.barAttr);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // characters (help popup only), 0Ah ends a row, 00h after the last row's 0Ah
 // ends the text, and any other byte is one cell of that character. Texts are
 // stored in Latin 2 and drawn from a copy converted for the display.
+//
+// Records: reads settings.barAttr, screenColumns, textRows, versionText.
 #pragma once
 
 #include <cstdint>

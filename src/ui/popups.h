@@ -1,5 +1,7 @@
 // The help and not-found popups, and the F1 command. A popup only draws: it
 // saves nothing of the page it covers, which the caller draws again.
+//
+// Records: reads settings.documentCut.
 #pragma once
 
 namespace docview {

@@ -61,8 +61,8 @@ TEST(KeyActions, KeysAndStandards) {
   EXPECT_EQ(ActionOfScanCode(pc::scan::kF1 + 1), Action::None);  // F2
 
   // Every standard of the screen once, every standard of a document once.
-  uint16_t display = LAT;
-  uint16_t document = LAT;
+  LetterStandard display = LAT;
+  LetterStandard document = LAT;
   for (int press = 1; press <= 8; ++press) {
     display = NextDisplayStandard(display);
     EXPECT_EQ(display == LAT, press == 8) << press;

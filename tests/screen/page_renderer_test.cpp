@@ -38,7 +38,7 @@ class PageRendererTest : public ::testing::Test {
 
 TEST_F(PageRendererTest, HitMarkedOnceAndTabsInsideItStayText) {
   std::strcpy(state.searchText, "a\tb");
-  state.searchHit = 1;
+  state.searchHit = true;
   std::vector<std::string> lines(24, " ");
   lines[0] = "xa\tbc";
   std::vector<char> page = Page(lines);
@@ -48,18 +48,18 @@ TEST_F(PageRendererTest, HitMarkedOnceAndTabsInsideItStayText) {
     EXPECT_EQ(Attr(0, column), expected[column]) << column;
   }
   EXPECT_EQ(Char(0, 4), 'b');
-  EXPECT_EQ(state.searchHit, 0);
-  EXPECT_EQ(state.searchFromTop, 0) << "the next search starts after the top line";
+  EXPECT_FALSE(state.searchHit);
+  EXPECT_FALSE(state.searchFromTop) << "the next search starts after the top line";
 
   page = Page(lines);
   DrawPage(page.data(), 0, 24, "doc", DrawRegion::FullPage);
   EXPECT_EQ(Attr(0, 1), 0x1E) << "the next drawing shows no mark";
-  EXPECT_EQ(state.searchFromTop, 1);
+  EXPECT_TRUE(state.searchFromTop);
 }
 
 TEST_F(PageRendererTest, HitNotInTheFirstLineMarksNothing) {
   std::strcpy(state.searchText, "zz");
-  state.searchHit = 1;
+  state.searchHit = true;
   std::vector<std::string> lines(24, "zz");
   lines[0] = "no";
   std::vector<char> page = Page(lines);

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/executable_image.h"
+#include "invocation/executable_image.h"
 #include "platform/emulated/ending_signals.h"
 #include "platform/emulated/host_process.h"
 #include "platform/viewer_mark.h"
@@ -260,8 +260,8 @@ bool WriteCopy(Input& viewer, Input& document, int to) {
   const auto viewerBytes = static_cast<uint64_t>(viewer.info.st_size);
   const uint64_t image = viewerBytes < start ? viewerBytes : start;
   if (std::fseek(viewer.file, 0, SEEK_SET) != 0) return false;
-  return Copy(viewer.file, to, static_cast<size_t>(image)) &&
-         WriteZeros(to, static_cast<size_t>(start - image)) && Copy(document.file, to, SIZE_MAX);
+  return Copy(viewer.file, to, image) && WriteZeros(to, start - image) &&
+         Copy(document.file, to, SIZE_MAX);
 }
 
 // The temporary file being written, for the signal handler to remove: a

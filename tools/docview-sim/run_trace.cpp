@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/executable_image.h"
+#include "invocation/executable_image.h"
 #include "platform/emulated/standard_names.h"
 
 namespace sim {
@@ -120,6 +120,9 @@ std::string DescribeRun(const SimOptions& options) {
 void TraceRun(const SimOptions& options, const SimResult& result) {
   const char* folder = std::getenv("DOCVIEW_SIM_TRACE");
   if (folder == nullptr || *folder == '\0') return;
+  // A folder not yet made is made, so that a mistyped one is seen, not a
+  // comparison of two empty folders.
+  mkdir(folder, 0777);
   const std::string description = DescribeRun(options);
   const std::string path = std::string(folder) + "/" + Hex(Hash(description)) + ".json";
   // Written whole, then renamed, so that runs side by side never mix.

@@ -17,10 +17,7 @@ constexpr uint8_t kEnhancedKeyboard = 0x10;  // in bda::kKeyboardFlags3
 constexpr uint8_t kGreyKeyPrefix = 0xE0;
 constexpr uint16_t kLongestWaitStepMs = 50;
 
-struct Console {
-  uint8_t attribute = 0x07;
-  int16_t ungotKey = -1;     // the key pushed back, or -1
-  int16_t pendingScan = -1;  // scan code owed after a 0 byte, or -1
+struct Console : ConsoleRecord {
   uint16_t rows = 25;
   bool enhancedKeyboard = false;
   bool waitService = true;  // int 15h AH=86h answers
@@ -108,11 +105,7 @@ void WaitTicks(uint16_t milliseconds) {
 }  // namespace
 
 void SetCursorShape(CursorShape shape) {
-  const bool mono = ModeNow() == kMonoTextMode;
-  uint16_t type = 0x2000;
-  if (shape == CursorShape::Underline) type = mono ? 0x0B0C : 0x0607;
-  if (shape == CursorShape::Block) type = mono ? 0x000C : 0x0007;
-  VideoBios(0x0100, 0, type, 0);
+  VideoBios(0x0100, 0, CursorTypeOf(shape, ModeNow() == kMonoTextMode), 0);
 }
 
 uint8_t TextAttribute() {
@@ -124,15 +117,15 @@ void SetTextAttribute(uint8_t attribute) {
 }
 
 void SetTextBackground(uint8_t colour) {
-  console.attribute = static_cast<uint8_t>((console.attribute & 0x8F) | ((colour & 0x07) << 4));
+  console.attribute = WithBackground(console.attribute, colour);
 }
 
 void SetTextColour(uint8_t colour) {
-  console.attribute = static_cast<uint8_t>((console.attribute & 0x70) | (colour & 0x8F));
+  console.attribute = WithColour(console.attribute, colour);
 }
 
 void GotoXY(int16_t column, int16_t row) {
-  if (column < 1 || row < 1 || column > Columns() || row > console.rows) return;
+  if (!OnConsoleScreen(column, row, Columns(), console.rows)) return;
   SetCursor(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1));
 }
 

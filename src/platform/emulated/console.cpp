@@ -46,11 +46,7 @@ bool FetchKey(emu::Machine& machine, bool wait) {
 void SetCursorShape(CursorShape shape) {
   emu::Machine& machine = emu::CurrentMachine();
   emu::EndIdlePolling(machine);
-  const bool mono = machine.adapter.mode == pc::kMonoTextMode;
-  uint16_t type = 0x2000;
-  if (shape == CursorShape::Underline) type = mono ? 0x0B0C : 0x0607;
-  if (shape == CursorShape::Block) type = mono ? 0x000C : 0x0007;
-  Bios(machine, 0x0100, 0, type, 0);
+  Bios(machine, 0x0100, 0, CursorTypeOf(shape, machine.adapter.mode == pc::kMonoTextMode), 0);
 }
 
 uint8_t TextAttribute() {
@@ -68,23 +64,19 @@ void SetTextAttribute(uint8_t attribute) {
 void SetTextBackground(uint8_t colour) {
   emu::Machine& machine = emu::CurrentMachine();
   emu::EndIdlePolling(machine);
-  machine.console.attribute =
-      static_cast<uint8_t>((machine.console.attribute & 0x8F) | ((colour & 0x07) << 4));
+  machine.console.attribute = WithBackground(machine.console.attribute, colour);
 }
 
 void SetTextColour(uint8_t colour) {
   emu::Machine& machine = emu::CurrentMachine();
   emu::EndIdlePolling(machine);
-  machine.console.attribute =
-      static_cast<uint8_t>((machine.console.attribute & 0x70) | (colour & 0x8F));
+  machine.console.attribute = WithColour(machine.console.attribute, colour);
 }
 
 void GotoXY(int16_t column, int16_t row) {
   emu::Machine& machine = emu::CurrentMachine();
   emu::EndIdlePolling(machine);
-  if (column < 1 || row < 1 || column > machine.adapter.columns || row > machine.adapter.rows) {
-    return;
-  }
+  if (!OnConsoleScreen(column, row, machine.adapter.columns, machine.adapter.rows)) return;
   SetCursor(machine, static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1));
 }
 

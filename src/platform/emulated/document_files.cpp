@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "document/line_index.h"
 #include "platform/emulated/document_stream.h"
 #include "platform/emulated/transcoder.h"
 
@@ -19,8 +18,10 @@ namespace emu {
 namespace {
 
 constexpr size_t kCopyChunkBytes = 64 * 1024;
-// The line feed that ends the last line the line index takes.
-constexpr uint32_t kShownLineEnds = docview::MaxLines;
+// The line feed that ends the last line the viewer's line index takes (its
+// MaxLines, which a machine does not include; the copy's test holds the two
+// equal).
+constexpr uint32_t kShownLineEnds = 12000;
 
 bool IsStream(const struct stat& info) {
   return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ||
@@ -103,7 +104,7 @@ size_t TakeUpToBound(CopyBound& bound, const char* bytes, size_t length) {
     ++bound.lineEnds;
   }
   if (bound.written + take >= bound.most) {
-    take = static_cast<size_t>(bound.most - bound.written);
+    take = bound.most - bound.written;
     bound.full = true;
   }
   bound.written += take;

@@ -32,7 +32,7 @@ struct GlyphKeyHash {
       hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
       hash ^= hash >> 29;
     }
-    return static_cast<size_t>(hash);
+    return hash;
   }
 };
 

@@ -36,7 +36,7 @@ void InitialiseBiosData(Machine& machine) {
   WriteBdaWord(machine, pc::bda::kPageOffset, 0);
   WriteBdaWord(machine, pc::bda::kCursorPositions, 0);
   const bool mono = adapter.mode == pc::kMonoTextMode;
-  WriteBdaWord(machine, pc::bda::kCursorType, mono ? 0x0B0C : 0x0607);
+  WriteBdaWord(machine, pc::bda::kCursorType, pc::CursorTypeOf(pc::CursorShape::Underline, mono));
   machine.memory[LinearAddress(pc::kBiosDataSegment, pc::bda::kActivePage)] = 0;
   WriteBdaWord(machine, pc::bda::kCrtcPort, mono ? 0x03B4 : 0x03D4);
   machine.memory[LinearAddress(pc::kBiosDataSegment, pc::bda::kRowsMinusOne)] =

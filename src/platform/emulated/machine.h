@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/console_library.h"
 #include "platform/emulated/frontend.h"
 #include "platform/emulated/standard_names.h"
 #include "platform/pc.h"
@@ -92,11 +93,8 @@ struct BiosCall {
   uint16_t ax = 0;
 };
 
-struct Console {
-  uint8_t attribute = 0x07;
-  int16_t ungotKey = -1;     // the key pushed back, or -1
-  int16_t pendingScan = -1;  // scan code owed after a 0 byte, or -1
-  uint32_t idlePolls = 0;    // key-pressed tests in a row that found nothing
+struct Console : pc::ConsoleRecord {
+  uint32_t idlePolls = 0;  // key-pressed tests in a row that found nothing
 };
 
 // After this many key-pressed tests in a row that find nothing, with no other

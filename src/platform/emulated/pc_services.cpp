@@ -73,7 +73,9 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   if (high == low + 1) {
     NoteVideoStore(machine, low, 2);
   } else {
-    NoteVideoStore(machine, low, 2);  // counted as one store, as before
+    // Still one store of the program's, counted once; each byte is marked
+    // changed where it lands.
+    NoteVideoStore(machine, low, 2);
     emu::MarkStore(machine, low, 1);
     emu::MarkStore(machine, high, 1);
   }

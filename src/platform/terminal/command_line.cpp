@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/executable_image.h"
-#include "app/options.h"
+#include "invocation/executable_image.h"
+#include "invocation/options.h"
 #include "platform/emulated/document_files.h"
 #include "platform/emulated/transcoder.h"
 

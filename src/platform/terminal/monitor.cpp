@@ -64,11 +64,15 @@ const std::array<char32_t, 256>& Monitor::ShownCharacters(const emu::Adapter& ad
   return shown_;
 }
 
+namespace {
+
 // A row of the page lies in one piece: a page never wraps its segment.
 const uint8_t* PageRow(const emu::Machine& machine, int row, int column) {
   return machine.memory.get() +
          emu::CellAddress(machine, static_cast<uint16_t>(row), static_cast<uint16_t>(column));
 }
+
+}  // namespace
 
 std::string Monitor::Update(emu::Machine& machine) {
   Fit(machine);

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "document/line_index.h"
 #include "letters/letter_tables.h"
 #include "support/code_pages.h"
 #include "support/harness.h"
@@ -86,14 +87,14 @@ TEST(DocumentFiles, ACopyEndsOneByteAfterTheLastLineShown) {
   request.acceptStreams = true;
   std::FILE* file = OpenDocumentFile(yes.path().c_str(), request, facts);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(ReadAll(file), Repeated("y\n", 12000) + "y");
+  EXPECT_EQ(ReadAll(file), Repeated("y\n", docview::MaxLines) + "y");
   std::fclose(file);
 
   // Converted on the way in, the same bound on what the copy holds.
   const EndlessPipe utf8("żółw\n");
   file = OpenDocumentFile(utf8.path().c_str(), Asking("utf-8"), facts);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(ReadAll(file), Repeated(Latin2("żółw\n"), 12000) + Latin2("ż"));
+  EXPECT_EQ(ReadAll(file), Repeated(Latin2("żółw\n"), docview::MaxLines) + Latin2("ż"));
   std::fclose(file);
 }
 

@@ -1,5 +1,7 @@
 // The command line: each argument, compared in lower case, is one option or
 // a document file name.
+//
+// Records: neither.
 #pragma once
 
 #include <cstdint>

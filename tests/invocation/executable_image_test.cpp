@@ -1,4 +1,4 @@
-#include "app/executable_image.h"
+#include "invocation/executable_image.h"
 
 #include <gtest/gtest.h>
 

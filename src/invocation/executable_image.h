@@ -1,4 +1,6 @@
 // The end of an executable's image: where a document appended to it begins.
+//
+// Records: neither.
 #pragma once
 
 #include <cstdint>

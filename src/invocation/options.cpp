@@ -1,9 +1,9 @@
-#include "app/options.h"
+#include "invocation/options.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "app/ascii.h"
+#include "invocation/ascii.h"
 
 namespace docview {
 
