@@ -329,7 +329,7 @@ Tally ReadingCost(const SampleCounts& counts, const uint8_t* reading) {
 // when the sample has no byte 80h-FFh.
 int16_t CheapestReading(const SampleCounts& counts, Tally* tallies) {
   if (counts.highBytes == 0) return -1;
-  Readings readings;
+  Readings readings = {};
   FillReadings(readings);
   int16_t best = 0;
   for (uint16_t standard = 0; standard < kSingleByteCount; ++standard) {
