@@ -46,41 +46,55 @@ uint32_t MultiplyCapped(uint32_t a, uint32_t b) {
   return a * b;
 }
 
-// Where the furthest part of an ELF image ends: its section header table,
-// its sections (those that occupy file bytes) and its program segments.
+uint32_t Furthest(uint32_t a, uint32_t b) {
+  return a > b ? a : b;
+}
+
+// Where an ELF header keeps one of its two tables (its offset, entry size
+// and count), and where each entry keeps the offset and size of the file
+// bytes it stands for; 32-bit files first, then 64-bit.
+struct ElfTableFields {
+  uint16_t tableOffset;
+  uint16_t entrySize;
+  uint16_t count;
+  uint16_t bytesOffset;
+  uint16_t bytesSize;
+};
+constexpr ElfTableFields kSectionTable[2] = {{0x20, 0x2E, 0x30, 0x10, 0x14},
+                                             {0x28, 0x3A, 0x3C, 0x18, 0x20}};
+constexpr ElfTableFields kSegmentTable[2] = {{0x1C, 0x2A, 0x2C, 0x04, 0x10},
+                                             {0x20, 0x36, 0x38, 0x08, 0x20}};
+constexpr uint32_t kNoBitsSection = 8;  // a section type that has no file bytes
+
+// `end`, or the end of the table or of an entry's bytes if one lies further.
+uint32_t FurthestInTable(std::FILE* file, const ElfLayout& elf, const uint8_t* header,
+                         const ElfTableFields& fields, bool sections, uint32_t end) {
+  const uint16_t word = elf.is64 ? 8 : 4;
+  const uint32_t offset = Field(elf, header + fields.tableOffset, word);
+  const uint32_t entrySize = Field(elf, header + fields.entrySize, 2);
+  const uint32_t count = Field(elf, header + fields.count, 2);
+  end = Furthest(end, AddCapped(offset, MultiplyCapped(entrySize, count)));
+  uint8_t entry[64];
+  for (uint32_t i = 0; i < count && end != kImageTooLarge; ++i) {
+    ReadAt(file, AddCapped(offset, MultiplyCapped(i, entrySize)), entry, sizeof entry);
+    if (sections && Field(elf, entry + 4, 4) == kNoBitsSection) continue;
+    end = Furthest(end, AddCapped(Field(elf, entry + fields.bytesOffset, word),
+                                  Field(elf, entry + fields.bytesSize, word)));
+  }
+  return end;
+}
+
+// Where the furthest part of an ELF image ends: its header, its section
+// header table and sections (those that occupy file bytes), its program
+// header table and segments; rounded up to a whole page.
 uint32_t ElfImageEnd(std::FILE* file, const uint8_t* header) {
   ElfLayout elf;
   elf.is64 = header[4] == 2;
   elf.bigEndian = header[5] == 2;
-  const uint16_t word = elf.is64 ? 8 : 4;
-  const uint32_t phOffset = Field(elf, header + (elf.is64 ? 0x20 : 0x1C), word);
-  const uint32_t shOffset = Field(elf, header + (elf.is64 ? 0x28 : 0x20), word);
-  const uint32_t phSize = Field(elf, header + (elf.is64 ? 0x36 : 0x2A), 2);
-  const uint32_t phCount = Field(elf, header + (elf.is64 ? 0x38 : 0x2C), 2);
-  const uint32_t shSize = Field(elf, header + (elf.is64 ? 0x3A : 0x2E), 2);
-  const uint32_t shCount = Field(elf, header + (elf.is64 ? 0x3C : 0x30), 2);
   uint32_t end = elf.is64 ? 64 : 52;
-
-  const uint32_t shTableEnd = AddCapped(shOffset, MultiplyCapped(shSize, shCount));
-  if (shTableEnd > end) end = shTableEnd;
-  uint8_t entry[64];
-  for (uint32_t i = 0; i < shCount && end != kImageTooLarge; ++i) {
-    ReadAt(file, AddCapped(shOffset, MultiplyCapped(i, shSize)), entry, sizeof entry);
-    const uint32_t type = Field(elf, entry + 4, 4);
-    if (type == 8) continue;  // SHT_NOBITS occupies no file bytes
-    const uint32_t offset = Field(elf, entry + (elf.is64 ? 0x18 : 0x10), word);
-    const uint32_t size = Field(elf, entry + (elf.is64 ? 0x20 : 0x14), word);
-    const uint32_t sectionEnd = AddCapped(offset, size);
-    if (sectionEnd > end) end = sectionEnd;
-  }
-  const uint32_t phTableEnd = AddCapped(phOffset, MultiplyCapped(phSize, phCount));
-  if (phTableEnd > end) end = phTableEnd;
-  for (uint32_t i = 0; i < phCount && end != kImageTooLarge; ++i) {
-    ReadAt(file, AddCapped(phOffset, MultiplyCapped(i, phSize)), entry, sizeof entry);
-    const uint32_t offset = Field(elf, entry + (elf.is64 ? 0x08 : 0x04), word);
-    const uint32_t size = Field(elf, entry + (elf.is64 ? 0x20 : 0x10), word);
-    const uint32_t segmentEnd = AddCapped(offset, size);
-    if (segmentEnd > end) end = segmentEnd;
+  end = FurthestInTable(file, elf, header, kSectionTable[elf.is64 ? 1 : 0], true, end);
+  if (end != kImageTooLarge) {
+    end = FurthestInTable(file, elf, header, kSegmentTable[elf.is64 ? 1 : 0], false, end);
   }
   if (end == kImageTooLarge) return kImageTooLarge;
   const uint32_t pages = end / kImagePageBytes + (end % kImagePageBytes != 0 ? 1 : 0);

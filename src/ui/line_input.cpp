@@ -106,6 +106,47 @@ void ExtendedKey(Editor& editor, uint8_t scanCode) {
   }
 }
 
+// The box around the field, in the bar's colours; `frame` is the room for
+// one of its lines.
+void DrawFrame(char* frame, int16_t maxLength, int16_t column, int16_t row) {
+  pc::SetCursorShape(pc::CursorShape::Hidden);
+  const auto bar = settings.barAttr;
+  pc::SetTextBackground(static_cast<uint8_t>((bar >> 4) & 0x07));
+  pc::SetTextColour(static_cast<uint8_t>(bar & 0x8F));
+  FillFrameLine(frame, maxLength, kTopLeft, kTopRight);
+  PutClipped(column - 1, row - 1, frame);
+  FillFrameLine(frame, maxLength, kBottomLeft, kBottomRight);
+  PutClipped(column - 1, row + 1, frame);
+  const char side[2] = {kVertical, '\0'};
+  PutClipped(column - 1, row, side);
+  PutClipped(column + maxLength, row, side);
+}
+
+// The keys until Enter (1) or Esc (0); `blanks` is a field of spaces that
+// clears what follows the text.
+int Edit(Editor& editor, const char* blanks, int16_t column, int16_t row) {
+  for (;;) {
+    pc::SetCursorShape(pc::CursorShape::Hidden);
+    const int16_t length = Length(editor);
+    PutClipped(column, row, editor.text);
+    PutClipped(column + length, row, blanks + length);
+    PlaceCursor(column, row, editor.position, editor.overwrite);
+
+    const uint8_t key = pc::ReadKey();
+    if (key == 0) {
+      ExtendedKey(editor, pc::ReadKey());
+    } else if (key == pc::key::kEnter) {
+      return 1;
+    } else if (key == pc::key::kEsc) {
+      return 0;
+    } else if (key == pc::key::kBackspace) {
+      if (editor.position > 0) RemoveCharAt(editor.text, --editor.position);
+    } else if (!IsControl(key)) {
+      TypeCharacter(editor, static_cast<char>(key));
+    }
+  }
+}
+
 }  // namespace
 
 int AddCharAt(char* text, char ch, int16_t position, int16_t maxLength) {
@@ -135,43 +176,15 @@ int InputLine(char* target, int16_t maxLength, int16_t column, int16_t row) {
   }
   std::memcpy(text, target, std::strlen(target) + 1);
 
-  pc::SetCursorShape(pc::CursorShape::Hidden);
-  const auto bar = settings.barAttr;
-  pc::SetTextBackground(static_cast<uint8_t>((bar >> 4) & 0x07));
-  pc::SetTextColour(static_cast<uint8_t>(bar & 0x8F));
-  FillFrameLine(frame, maxLength, kTopLeft, kTopRight);
-  PutClipped(column - 1, row - 1, frame);
-  FillFrameLine(frame, maxLength, kBottomLeft, kBottomRight);
-  PutClipped(column - 1, row + 1, frame);
-  const char side[2] = {kVertical, '\0'};
-  PutClipped(column - 1, row, side);
-  PutClipped(column + maxLength, row, side);
+  DrawFrame(frame, maxLength, column, row);
   std::memset(frame, ' ', static_cast<size_t>(maxLength));
   frame[maxLength] = '\0';
 
   Editor editor{text, maxLength, 0, false};
-  int result = -1;
-  while (result < 0) {
-    pc::SetCursorShape(pc::CursorShape::Hidden);
-    const int16_t length = Length(editor);
-    PutClipped(column, row, text);
-    PutClipped(column + length, row, frame + length);
-    PlaceCursor(column, row, editor.position, editor.overwrite);
-
-    const uint8_t key = pc::ReadKey();
-    if (key == 0) {
-      ExtendedKey(editor, pc::ReadKey());
-    } else if (key == pc::key::kEnter) {
-      std::memset(target, 0, static_cast<size_t>(maxLength));
-      std::memcpy(target, text, static_cast<size_t>(Length(editor)));
-      result = 1;
-    } else if (key == pc::key::kEsc) {
-      result = 0;
-    } else if (key == pc::key::kBackspace) {
-      if (editor.position > 0) RemoveCharAt(text, --editor.position);
-    } else if (!IsControl(key)) {
-      TypeCharacter(editor, static_cast<char>(key));
-    }
+  const int result = Edit(editor, frame, column, row);
+  if (result == 1) {
+    std::memset(target, 0, static_cast<size_t>(maxLength));
+    std::memcpy(target, text, static_cast<size_t>(Length(editor)));
   }
   pc::Release(frame);
   pc::Release(text);

@@ -54,39 +54,32 @@ void DrawScanLine(const Screen& screen, uint32_t line, std::vector<png_byte>& pi
   }
 }
 
-bool WritePicture(const Screen& screen, const std::string& path, std::string& error) {
-  if (screen.rows == 0 || screen.columns == 0 || screen.fontHeight == 0 ||
-      screen.fontHeight > emu::kGlyphSlotBytes ||
-      screen.glyphs.size() < size_t{256} * emu::kGlyphSlotBytes ||
-      screen.characters.size() < size_t{screen.rows} * screen.columns ||
-      screen.attributes.size() < size_t{screen.rows} * screen.columns) {
-    error = path + ": the screen has no picture to draw";
-    return false;
-  }
+bool CanBeDrawn(const Screen& screen) {
+  const size_t glyphBytes = 256 * size_t{emu::kGlyphSlotBytes};
+  const size_t cells = size_t{screen.rows} * screen.columns;
+  return cells != 0 && screen.fontHeight != 0 && screen.fontHeight <= emu::kGlyphSlotBytes &&
+         screen.glyphs.size() >= glyphBytes && screen.characters.size() >= cells &&
+         screen.attributes.size() >= cells;
+}
+
+// The picture as a PNG into `file`; false with libpng's word in `message`.
+bool Encode(const Screen& screen, std::FILE* file, std::string& message) {
   const uint32_t width = uint32_t{screen.columns} * kCellWidth;
   const uint32_t height = uint32_t{screen.rows} * screen.fontHeight;
   std::vector<png_byte> pixels(width);
-
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
   ErrorContext context;
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, OnPngError, OnPngWarning);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    error = path + ": libpng could not start";
+    message = "libpng could not start";
     return false;
   }
   // Nothing below holds a resource of its own, so the jump back skips no clean-up.
   if (setjmp(png_jmpbuf(png)) != 0) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    error = path + ": " + context.message;
+    message = context.message;
     return false;
   }
   png_init_io(png, file);
@@ -100,11 +93,26 @@ bool WritePicture(const Screen& screen, const std::string& path, std::string& er
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
+  return true;
+}
+
+bool WritePicture(const Screen& screen, const std::string& path, std::string& error) {
+  if (!CanBeDrawn(screen)) {
+    error = path + ": the screen has no picture to draw";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  return true;
+  std::string message;
+  const bool encoded = Encode(screen, file, message);
+  const bool closed = std::fclose(file) == 0;
+  if (!closed) message = std::strerror(errno);
+  if (encoded && closed) return true;
+  error = path + ": " + message;
+  return false;
 }
 
 }  // namespace
