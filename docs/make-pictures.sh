@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Draws the pictures in docs/pictures/ with docview-sim from docs/sample.txt.in.
+# Draws the pictures in docs/pictures/ with docview-sim from docs/sample.txt.in
+# and the manual docview-manual carries; with DOSBox, Xvfb and xdotool
+# installed, also takes DOSBox's own screenshots of DOCVIEW.EXE and
+# DOCVMAN.EXE (tests/dos/keyboard_run.py).
 # Usage: docs/make-pictures.sh [BUILD_DIR]
 set -euo pipefail
+build=$(readlink -f "${1:-$(dirname "$0")/../build}")
 cd "$(dirname "$0")"
-sim=$(readlink -f "${1:-../build}/docview-sim")
+sim=$build/docview-sim
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -29,4 +33,15 @@ draw mazovia-shift-f4 "ShiftF4" "$work/mazovia.txt"
 draw help-popup "F1" "$work/przyklad.txt"
 draw search-dialog "F7 \"łódź\"" "$work/przyklad.txt"
 draw printer-dialog "F5" "$work/przyklad.txt"
+"$sim" --png "$work/linux-manual" --keys "snap" --exe "$build/docview-manual" > /dev/null
+cp "$work/linux-manual-1.png" pictures/linux-manual.png
+
+mkdir "$work/dosbox"
+if python3 ../tests/dos/keyboard_run.py --build "$build" --pictures "$work/dosbox"; then
+  cp "$work/dosbox/vga-2.png" pictures/dosbox-vga-help.png
+  cp "$work/dosbox/vga50-2.png" pictures/dosbox-vga-50-rows.png
+  cp "$work/dosbox/manual-1.png" pictures/dosbox-docvman.png
+else
+  echo "DOSBox pictures not taken (keyboard_run.py: status $?)" >&2
+fi
 echo "pictures written to docs/pictures/"

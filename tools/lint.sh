@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Static checks over every tracked C++ file (src, tools, tests, fuzz, bench):
-# clang-format, clang-tidy with the project's .clang-tidy, cppcheck; and the
-# generated glyph tables against tools/fontgen/fontgen.py. Runs them all and
+# clang-format, clang-tidy with the project's .clang-tidy (and, for src and
+# tools, src/.clang-tidy and tools/.clang-tidy: no function over 50 lines or
+# cognitive complexity 25), cppcheck; and the generated glyph tables against tools/fontgen/fontgen.py. Runs them all and
 # fails if any of them finds something.
 # Usage: tools/lint.sh [BUILD_DIR] (a configured build with compile_commands.json)
 set -euo pipefail

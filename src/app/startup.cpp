@@ -20,6 +20,12 @@
 
 namespace docview {
 
+void MeasureScreen() {
+  ViewerSettings& written = WritableSettings();
+  written.textRows = static_cast<uint16_t>(BiosScreenRows() - 1);
+  written.screenColumns = BiosScreenColumns();
+}
+
 namespace {
 
 constexpr const char* kNoMemory = "Brak pamieci !";
@@ -157,9 +163,7 @@ Ending IndexDocument(Holdings& held) {
 
 // The screen taken, the document viewed, the screen given back.
 Ending View(const Holdings& held) {
-  ViewerSettings& written = WritableSettings();
-  written.textRows = static_cast<uint16_t>(BiosScreenRows() - 1);
-  written.screenColumns = BiosScreenColumns();
+  MeasureScreen();
   pc::SetCursorShape(pc::CursorShape::Hidden);
   const uint8_t startAttribute = pc::TextAttribute();
 

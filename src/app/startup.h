@@ -13,4 +13,9 @@ constexpr int kExitCannotOpen = 254;
 // status. Both process-wide records start afresh.
 int DocviewMain(int argc, const char* const* argv);
 
+// The screen's size as the BIOS reports it, into the settings: textRows
+// and screenColumns. Start-up measures it, and the loop again when the
+// screen takes another size.
+void MeasureScreen();
+
 }  // namespace docview

@@ -1,6 +1,7 @@
 #include "app/viewer_loop.h"
 
 #include "app/key_actions.h"
+#include "app/startup.h"
 #include "document/page_reader.h"
 #include "features/printing.h"
 #include "features/search.h"
@@ -45,6 +46,26 @@ void ScrollOneLine(Viewer& viewer, Action action) {
   ReadPage(viewer.page, 1, viewer.index, static_cast<int16_t>(line), viewer.file);
   DrawPage(viewer.page, top, viewer.lineCount, viewer.name,
            down ? DrawRegion::BottomRow : DrawRegion::TopRow);
+}
+
+// The screen took another size: a page buffer for it, and the page drawn
+// for it from the same line, brought within the movement keys' bounds for
+// the new number of rows, unless a search put the line there (a hit on
+// show is marked again). False when the buffer cannot be had.
+bool FollowNewSize(Viewer& viewer) {
+  pc::Release(viewer.page);
+  MeasureScreen();
+  viewer.page = static_cast<char*>(
+      pc::AllocateZeroed(PageBufferBytes(settings.textRows, settings.screenColumns)));
+  if (viewer.page == nullptr) return false;
+  const bool hitShown = !state.searchFromTop;
+  const uint16_t lastTop = viewer.lineCount > settings.textRows
+                               ? static_cast<uint16_t>(viewer.lineCount - settings.textRows)
+                               : 0;
+  if (!hitShown && viewer.topLine > lastTop) viewer.topLine = lastTop;
+  state.searchHit = hitShown;
+  FullRedraw(viewer);
+  return true;
 }
 
 // Does what `action` stands for; every command ends with a full redraw.
@@ -102,6 +123,10 @@ int16_t ViewerLoop(std::FILE* file, pc::FarBlock* index, uint16_t lineCount,
     }
   }
   while (!viewer.quit) {
+    if (!pc::AwaitKeyOrNewSize()) {
+      if (!FollowNewSize(viewer)) return -1;
+      continue;
+    }
     const uint8_t key = pc::ReadKey();
     if (key != 0) {
       viewer.quit = key == pc::key::kEsc;
@@ -110,7 +135,7 @@ int16_t ViewerLoop(std::FILE* file, pc::FarBlock* index, uint16_t lineCount,
     PerformAction(viewer, ActionOfScanCode(pc::ReadKey()));
     if (viewer.topLine > viewer.lineCount) pc::Fault("the top line left the document");
   }
-  pc::Release(page);
+  pc::Release(viewer.page);
   return 0;
 }
 

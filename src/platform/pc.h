@@ -77,6 +77,14 @@ bool KeyPressed();
 void UngetKey(uint8_t key);
 void Delay(uint16_t milliseconds);
 
+// --- Screen size ------------------------------------------------------------
+
+// For the page view: waits as ReadKey does until a key is ready (true), or
+// until the screen has taken another size (false: the BIOS reports the new
+// one already, and the screen is blank). A PC's screen never changes size:
+// there this is true at once, and the key read after it waits.
+bool AwaitKeyOrNewSize();
+
 // --- Faults -----------------------------------------------------------------
 
 // A broken invariant of the program: the machine reports it and stops.

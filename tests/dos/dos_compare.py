@@ -2,7 +2,8 @@
 """Runs docview scenarios in DOSBox (DOCVIEW.EXE under DOSRUN.EXE) and in
 docview-sim, and compares the runs: every snap, every pause and the final
 screen cell for cell (characters, attributes, cursor), the printer's bytes
-and ports, standard output and the exit status.
+and ports, standard output and the exit status; and DOS's standard error
+with the scenario's "stderr" (docview-sim has no reasons to give).
 
   dos_compare.py --build DIR SCENARIO...   (names from scenarios.py; "all")
   dos_compare.py --list
@@ -65,6 +66,7 @@ FLAG_NO_WAIT = 0x02
 FLAG_FIFTY_ROWS = 0x04
 FLAG_BREAK_TEST = 0x08
 FLAG_WIDE = 0x10
+FLAG_DISK_ERROR_TEST = 0x20
 
 # DOSBox machine and the docview-sim adapter that matches it.
 MACHINES = {
@@ -185,8 +187,9 @@ def read_results(path):
             run["critical_error_answer"] = data[at]
             at += 1
         elif tag == "T":
-            run["ticks"].append(struct.unpack_from("<I", data, at)[0])
-            at += 4
+            ticks, into = struct.unpack_from("<IH", data, at)
+            run["ticks"].append(ticks + into / 65536)
+            at += 6
         elif tag == "E":
             run["complete"] = True
         else:
@@ -228,7 +231,7 @@ def compare_screen(label, sim, dos, problems):
             label, sim["font"]["height"], dos["height"]))
 
 
-def compare(case, sim, dos, stdout, printed):
+def compare(case, sim, dos, stdout, printed, errors=b""):
     problems = []
     if not dos["complete"]:
         problems.append("DOS results cut short")
@@ -241,6 +244,10 @@ def compare(case, sim, dos, stdout, printed):
     want_stdout = sim["stdout"].encode("latin-1").replace(b"\n", b"\r\n")
     if want_stdout != stdout:
         problems.append("standard output: docview-sim %r, DOS %r" % (want_stdout, stdout))
+    # docview-sim reports no reason; DOS's line is the scenario's own.
+    want_errors = case.get("stderr", "").replace("\n", "\r\n").encode("ascii")
+    if want_errors != errors:
+        problems.append("standard error: wanted %r, DOS %r" % (want_errors, errors))
     if bytes.fromhex(sim["printer"]["sent"]) != printed:
         problems.append("printer: docview-sim %d bytes %s..., DOS %d bytes %s..." % (
             len(sim["printer"]["sent"]) // 2, sim["printer"]["sent"][:64], len(printed),
@@ -248,8 +255,13 @@ def compare(case, sim, dos, stdout, printed):
     if sim["printer"]["ports"] != dos["ports"]:
         problems.append("printer ports: docview-sim %s, DOS %s" % (sim["printer"]["ports"],
                                                                   dos["ports"]))
-    if case.get("break_test") and dos["critical_error_answer"] != 3:
+    if (case.get("break_test") or case.get("disk_error_test")) and \
+            dos["critical_error_answer"] != 3:
         problems.append("int 24h answered %s, not 3 (Fail)" % dos["critical_error_answer"])
+    # Where both could be wrong alike: what the first snap must show.
+    if "first_row" in case and not (sim["screens"] and
+                                    sim["screens"][0]["text"][0].startswith(case["first_row"])):
+        problems.append("the first snap does not begin with %r" % case["first_row"])
     compared = 0
     details = "printer %d bytes, standard output %d bytes, %s" % (
         len(printed), len(stdout), "exit %s" % dos["exit"] if dos["ended"] == "exit" else
@@ -301,6 +313,8 @@ def run_sim(build, work, case, sim_adapter):
                "--keys", case.get("keys", "")]
     if case.get("embed") or case.get("built"):
         command += ["--exe", case["program"].lower()]
+    if case.get("copy"):  # the copy that DOS's COPY made
+        command += ["--exe", case["program"]]
     command += ["--", *case.get("args", [])]
     result = subprocess.run(command, cwd=work, capture_output=True, check=True)
     return json.loads(result.stdout.decode("utf-8"))
@@ -328,6 +342,24 @@ def prepare(build, work, case):
     return program
 
 
+def load_bytes(exe):
+    """What DOSBox takes to load an .EXE of this build: its image (whole
+    pages of the header's count: DOSBox does not take off the last page's
+    unused part), the memory after it that the header asks for, the PSP."""
+    pages, header, extra = struct.unpack_from("<H2xHH", open(exe, "rb").read(12), 4)
+    return pages * 512 - header * 16 + extra * 16 + 256
+
+
+def memory_beyond_index(build, case):
+    """Paragraphs that leave DOCVIEW.EXE `memory_beyond_index` bytes beyond
+    its load and the line index of its document (the first file of
+    "args"): 4 bytes a line, at most 12,000 lines, and the end."""
+    document = case["files"][case["args"][-1]]
+    lines = min(document.count(b"\n") + 1, 12000)
+    needed = load_bytes(os.path.join(build, "DOCVIEW.EXE")) + 4 * (lines + 1)
+    return (needed + case["memory_beyond_index"] + 15) // 16
+
+
 def run_case(build, case, keep):
     work = tempfile.mkdtemp(prefix="docview-dos-")
     try:
@@ -338,17 +370,30 @@ def run_case(build, case, keep):
             flags |= FLAG_NO_WAIT
         if case.get("break_test"):
             flags |= FLAG_BREAK_TEST
+        if case.get("disk_error_test"):
+            flags |= FLAG_DISK_ERROR_TEST
         program = prepare(build, work, case)
+        if "memory_beyond_index" in case:
+            case = dict(case, memory_paragraphs=memory_beyond_index(build, case))
         with open(os.path.join(work, "S.SCR"), "wb") as out:
             out.write(script_bytes(case, program, flags))
-        run_dosbox(work, machine, ["S"])
+        runs = ["S"]
+        if case.get("copy"):  # a command of DOS's own first, then the program it made
+            program = case["program"]
+            with open(os.path.join(work, "C.SCR"), "wb") as out:
+                out.write(script_bytes({"args": ["/C", case["copy"]]}, "Z:\\COMMAND.COM", 0))
+            with open(os.path.join(work, "S.SCR"), "wb") as out:
+                out.write(script_bytes(case, program, flags))
+            runs = ["C", "S"]
+        run_dosbox(work, machine, runs)
         if not os.path.exists(os.path.join(work, "S.RES")):
             return ["DOSBox wrote no results"], ""
         dos = read_results(os.path.join(work, "S.RES"))
         stdout = open(os.path.join(work, "S.OUT"), "rb").read()
         printed = open(os.path.join(work, "S.PRN"), "rb").read()
+        errors = open(os.path.join(work, "S.ERR"), "rb").read()
         sim = run_sim(build, work, case, sim_adapter)
-        return compare(case, sim, dos, stdout, printed)
+        return compare(case, sim, dos, stdout, printed, errors)
     finally:
         if keep:
             print("kept", work)

@@ -9,9 +9,15 @@ real adapter glyph for glyph.
 
 Exit status 0 when every picture matches, 1 when one does not, 77 when
 DOSBox, Xvfb or xdotool is missing (the test is then skipped).
+
+Nothing waits a fixed time: the keys go once DOSBox's title names the
+program, and each capture is taken again until it shows the screen
+docview-sim drew, or a time-out passes; so a slow, busy machine only makes
+the run longer.
 """
 import argparse
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -24,6 +30,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scenarios  # noqa: E402
 
 SKIPPED = 77
+# Time-outs, long enough for a machine loaded many times over.
+WINDOW_S = 60
+PROGRAM_S = 60
+SCREEN_S = 60
+EXIT_S = 60
 
 # A .COM program: mode 3, then the ROM's 8x8 font (50 rows on a VGA), then
 # back to DOS.
@@ -32,10 +43,11 @@ SKIPPED = 77
 #   B8 00 4C    mov ax, 4C00h        CD 21   int 21h
 ROWS50_COM = bytes.fromhex("B80300CD10B81211B300CD10B8004CCD21")
 
-# Each run: the adapter, the keys (as xdotool names them, "shot" for a
-# capture) and the same keys for docview-sim.
+# Each run: the adapter, the program and its arguments, the keys (as
+# xdotool names them, "shot" for a capture) and the same keys for
+# docview-sim.
 RUNS = [
-    {"name": "vga", "sim": [], "before": [],
+    {"name": "vga", "sim": [], "before": [], "program": ["DOCVIEW", "b.txt"],
      # The keys Ctrl-Break (the BIOS puts 0000h in the buffer) and Ctrl-C
      # (03h) change nothing on the page, and are left out of docview-sim's
      # script. DOSBox's DOS never calls int 23h for a program that reads the
@@ -45,8 +57,12 @@ RUNS = [
                "F7", "type:brak", "Return", "shot", "F4", "shot", "Escape"],
      "keys": "snap F1 snap Esc F7 \"Drugi\" Enter snap F7 \"brak\" Enter snap F4 snap Esc"},
     {"name": "vga50", "sim": ["--rows", "50", "--char-height", "8"], "before": ["ROWS50"],
+     "program": ["DOCVIEW", "b.txt"],
      "xkeys": ["shot", "F1", "shot", "Escape", "F5", "shot", "Escape", "Escape"],
      "keys": "snap F1 snap Esc F5 snap Esc Esc"},
+    # The DOS manual, as DOCVMAN.EXE shows it without arguments.
+    {"name": "manual", "sim": ["--exe", "DOCVMAN.EXE"], "before": [], "program": ["DOCVMAN"],
+     "xkeys": ["shot", "Next", "shot", "Escape"], "keys": "snap PgDn snap Esc"},
 ]
 
 
@@ -106,9 +122,12 @@ def read_png(path):
 
 
 def start_xvfb():
+    # -noreset: an X server resets when its last client leaves, and refuses
+    # clients while it does; between two DOSBox runs, or between two of
+    # xdotool's, a DOSBox would then find no display.
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp"],
+                               "1024x768x24", "-nolisten", "tcp", "-noreset"],
                               pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -120,8 +139,7 @@ def start_xvfb():
         display += chunk
     os.close(read_end)
     display = ":" + display.decode().strip()
-    # Clients may still be refused for a moment after the server names its
-    # display.
+    # The server names its display as it starts to listen.
     wait_for(lambda: xdotool(display, "getdisplaygeometry") != "", 10)
     return server, display
 
@@ -140,49 +158,107 @@ def wait_for(condition, seconds):
     return False
 
 
-def run_dosbox(work, display, run):
-    captures = os.path.join(work, "capture")
-    os.mkdir(captures)
+def start_dosbox(work, display, run):
     conf = os.path.join(work, "dosbox.conf")
-    autoexec = ["mount c \"%s\"" % work, "c:", *run["before"], "DOCVIEW b.txt", "exit"]
+    autoexec = ["mount c \"%s\"" % work, "c:", *run["before"], " ".join(run["program"]), "exit"]
     with open(conf, "w") as out:
         out.write("[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
                   "[dosbox]\nmachine=svga_s3\nmemsize=16\ncaptures=%s\n"
                   "[cpu]\ncore=normal\ncycles=20000\n[mixer]\nnosound=true\n"
-                  "[speaker]\npcspeaker=false\n[autoexec]\n%s\n" % (captures, "\n".join(autoexec)))
+                  "[speaker]\npcspeaker=false\n[autoexec]\n%s\n" % (
+                      os.path.join(work, "capture"), "\n".join(autoexec)))
     log = open(os.path.join(work, "dosbox.log"), "w")
-    dosbox = subprocess.Popen(["dosbox", "-conf", conf, "-noconsole"], cwd=work,
-                              env=dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy",
-                                       HOME=work),
-                              stdout=log, stderr=subprocess.STDOUT)
+    return subprocess.Popen(["dosbox", "-conf", conf, "-noconsole"], cwd=work,
+                            # Only X: when SDL cannot reach the display it would
+                            # otherwise go on in a text-mode driver, without a window.
+                            env=dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11",
+                                     SDL_AUDIODRIVER="dummy", HOME=work),
+                            stdout=log, stderr=subprocess.STDOUT)
+
+
+def find_window(display, dosbox):
+    """DOSBox's window, once it has one; "" if DOSBox ended first or none
+    came in time."""
+    found = []
+
+    def appeared():
+        found[:] = xdotool(display, "search", "--class", "dosbox").split()
+        return bool(found) or dosbox.poll() is not None
+
+    wait_for(appeared, WINDOW_S)
+    return found[0] if found and dosbox.poll() is None else ""
+
+
+def running(display, window, program):
+    """DOSBox's title names the program it runs."""
+    title = xdotool(display, "getwindowname", window)
+    return re.search(r"Program:\s+%s\b" % program, title) is not None
+
+
+def capture(display, window, captures, wanted):
+    """Takes DOSBox's screenshot until it is the picture `wanted`; the path
+    of the one that is, or of the last one taken."""
+    last = [None]
+
+    def shows_it():
+        before = set(os.listdir(captures))
+        xdotool(display, "key", "--window", window, "ctrl+F5")
+        if not wait_for(lambda: set(os.listdir(captures)) - before, 10):
+            return False
+        shot = os.path.join(captures, sorted(set(os.listdir(captures)) - before)[0])
+        if not wait_for(lambda: png_complete(shot), 10):
+            return False
+        if last[0] is not None:
+            os.remove(last[0])
+        last[0] = shot
+        return compare_pictures(shot, wanted) is None
+
+    wait_for(shows_it, SCREEN_S)
+    return last[0]
+
+
+def png_complete(path):
+    data = open(path, "rb").read()
+    return data.endswith(b"IEND\xaeB`\x82")
+
+
+def run_dosbox(work, display, run):
+    """DOSBox typed at as the run says; the captures, or None and the
+    reason."""
+    captures = os.path.join(work, "capture")
+    os.mkdir(captures)
+    started = time.time()
+    dosbox = start_dosbox(work, display, run)
     shots = []
     try:
-        window = ""
-        if wait_for(lambda: xdotool(display, "search", "--class", "dosbox") != "", 30):
-            window = xdotool(display, "search", "--class", "dosbox").split()[0]
+        window = find_window(display, dosbox)
         if not window:
-            return None, "no DOSBox window"
+            if dosbox.poll() is None:
+                dosbox.kill()
+            dosbox.wait()
+            log = open(os.path.join(work, "dosbox.log"), errors="replace").read().strip()
+            return None, "no DOSBox window (status %s after %.1f s: %s)" % (
+                dosbox.returncode, time.time() - started, log.splitlines()[-1] if log else "no output")
         xdotool(display, "windowfocus", "--sync", window)
-        time.sleep(3)  # DOSBox starts, runs the commands, docview draws its page
+        if not wait_for(lambda: running(display, window, run["program"][0]), PROGRAM_S):
+            return None, "DOSBox did not start %s" % run["program"][0]
         for key in run["xkeys"]:
             if key == "shot":
-                count = len(shots)
-                xdotool(display, "key", "--window", window, "ctrl+F5")
-                if not wait_for(lambda: len(os.listdir(captures)) > count, 10):
+                wanted = os.path.join(work, "sim-%d.png" % (len(shots) + 1))
+                shot = capture(display, window, captures, wanted)
+                if shot is None:
                     return None, "DOSBox made no capture"
-                time.sleep(0.3)
-                shots = sorted(os.listdir(captures))
+                shots.append(shot)
             elif key.startswith("type:"):
                 xdotool(display, "type", "--delay", "120", key[5:])
             else:
                 xdotool(display, "key", key)
-            time.sleep(0.8 if key != "Return" else 2.0)
-        dosbox.wait(timeout=30)
+        dosbox.wait(timeout=EXIT_S)
     finally:
         if dosbox.poll() is None:
             dosbox.kill()
             dosbox.wait()
-    return [os.path.join(captures, shot) for shot in shots], None
+    return shots, None
 
 
 def compare_pictures(dos_path, sim_path):
@@ -208,18 +284,17 @@ def main():
     try:
         for run in RUNS:
             work = tempfile.mkdtemp(prefix="docview-keyboard-")
-            shutil.copy(os.path.join(build, "DOCVIEW.EXE"), work)
+            for program in ("DOCVIEW.EXE", "DOCVMAN.EXE"):
+                shutil.copy(os.path.join(build, program), work)
             with open(os.path.join(work, "ROWS50.COM"), "wb") as out:
                 out.write(ROWS50_COM)
             with open(os.path.join(work, "b.txt"), "wb") as out:
                 out.write(scenarios.latin2(scenarios.TEXT))
-            shots, error = run_dosbox(work, display, run)
-            if error == "no DOSBox window":  # once more: SDL found no display
-                shutil.rmtree(os.path.join(work, "capture"), ignore_errors=True)
-                shots, error = run_dosbox(work, display, run)
+            arguments = run["program"][1:]
             subprocess.run([os.path.join(build, "docview-sim"), *run["sim"], "--keys", run["keys"],
                             "--png", os.path.join(work, "sim"), "--out", os.devnull, "--",
-                            "b.txt"], cwd=work, check=True)
+                            *arguments], cwd=work, check=True)
+            shots, error = run_dosbox(work, display, run)
             wanted = run["keys"].split().count("snap")
             if error is None and len(shots) != wanted:
                 error = "%d captures, %d snaps" % (len(shots), wanted)

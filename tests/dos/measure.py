@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
 """The figures of docs/performance.md for DOCVIEW.EXE: sizes from the link
-map, peak heap and stack from DOCVMEAS.EXE, and, in DOSBox at a fixed speed
-(cycles=3000), the time to start on a 12,000-line document and to search it
-through, against DOS's own COPY of the same file to NUL. Times are BIOS
-timer ticks (18.2 a second) that DOSRUN notes.
+map, peak heap and stack from DOCVMEAS.EXE, the least memory it runs in,
+and, in DOSBox at a fixed speed (cycles=3000), the time to start on a
+12,000-line document, to index it, to search it through and to page in it,
+each against the floor: FLOOR.EXE, which reads the same file in 32 KiB DOS
+reads and counts its line feeds with REPNE SCASB. Times come from DOSRUN's
+records (the BIOS tick and the PIT's count within it).
 
-  measure.py --build DIR      (after: cmake --build DIR --target docview-dos-measure)
+  measure.py --build DIR      (after: cmake --build DIR --target docview-dos
+                               docview-dos-measure docview-dos-runner docview-dos-floor)
 """
 import argparse
 import os
 import re
 import shutil
-import struct
 import sys
 import tempfile
 
@@ -21,7 +23,20 @@ import scenarios  # noqa: E402
 
 TICK_S = 65536 / 1193182
 FIXED_SPEED = "core=normal\ncycles=3000"
-COPY_TIMES = 200
+PAGE_MOVES = 10
+# The targets, as multiples of the floor or in seconds.
+INDEX_TARGET = 2.5
+SEARCH_TARGET = 3.0
+START_TARGET_S = 0.6
+LINES = 12000
+LONG_LINES = 1200
+
+
+def long_lines(size):
+    """`size` bytes of text in LONG_LINES lines ended by CR LF."""
+    line = (b"Wiersz d\xb3ugi " * 40)[:size // LONG_LINES - 2] + b"\r\n"
+    text = line * LONG_LINES
+    return text[:size - 2] + b"\r\n" if len(text) >= size else text + b"x" * (size - len(text))
 
 
 def map_symbol(text, name):
@@ -32,24 +47,22 @@ def map_symbol(text, name):
 def sizes(build):
     text = open(os.path.join(build, "DOCVIEW.map")).read()
     code = map_symbol(text, "dos_code_bytes")
-    data = map_symbol(text, "dos_data_bytes")
-    bss = map_symbol(text, "dos_bss_end") - data
+    data = map_symbol(text, "dos_data_end")
+    padding = map_symbol(text, "dos_data_bytes") - data  # to the file's last whole page
+    bss = map_symbol(text, "dos_bss_end") - map_symbol(text, "dos_bss_start")
     stack_top = map_symbol(text, "dos_stack_top")
     heap = map_symbol(text, "dos_heap_end") - map_symbol(text, "dos_heap_start")
-    # The core's share of the code, and the fonts: input sections of the map
-    # (ld puts a long name on a line of its own, the address after it).
+    # The fonts: input sections of the map (ld puts a long name on a line
+    # of its own, the address after it). The link optimises the program
+    # whole, so the code has no share by source file to tell.
     sections = re.findall(r"^ (\.\w+)\.(\S+)\s+0x[0-9a-f]+\s+0x([0-9a-f]+) (\S+)$", text, re.M)
-    core = sum(int(size, 16) for kind, _, size, source in sections
-               if kind == ".text" and "docview_dos_core" in source)
     fonts = sum(int(size, 16) for kind, name, size, _ in sections
                 if kind == ".rodata" and "Font8x" in name)
-    exe = os.path.getsize(os.path.join(build, "DOCVIEW.EXE"))
-    header = open(os.path.join(build, "DOCVIEW.EXE"), "rb").read(32)
-    extra = struct.unpack_from("<H", header, 0x0A)[0] * 16
-    load = exe - 32 + extra + 256  # the image, the memory after it, the PSP
-    return {"code": code, "core code": core, "data": data, "fonts": fonts, "bss": bss,
+    exe = os.path.join(build, "DOCVIEW.EXE")
+    return {"code": code, "data": data, "fonts": fonts, "page padding": padding, "bss": bss,
             "heap reserved": heap, "stack reserved": stack_top - map_symbol(text, "dos_heap_end"),
-            "data segment": stack_top, "exe": exe, "memory to load": load}
+            "data segment": stack_top, "exe": os.path.getsize(exe),
+            "memory to load": dos_compare.load_bytes(exe)}
 
 
 def run(build, work, name, case, program="DOCVIEW.EXE", cpu=FIXED_SPEED):
@@ -88,6 +101,74 @@ def seconds(ticks):
     return ticks * TICK_S
 
 
+def elapsed(result, first, last):
+    return seconds(result["ticks"][last] - result["ticks"][first])
+
+
+def start_and_search(build, work, name, document):
+    """The start to the first key read, and a search through `document`
+    for a text that is nowhere."""
+    result = run(build, work, name, {"args": [document], "keys": "snap F7 \"brak\" snap Enter"})
+    # ticks: the run's start, the first snap (the first key read), the snap
+    # before Enter, the pause of the not-found popup after the search.
+    return elapsed(result, 0, 1), elapsed(result, 2, 3)
+
+
+def times(build, work, document_bytes):
+    """The times at cycles=3000, each against the floor."""
+    floor = run(build, work, "F", {"args": ["doc.txt"]}, program="FLOOR.EXE")
+    if open(os.path.join(work, "F.OUT"), "rb").read() != b"12000\r\n":
+        raise RuntimeError("FLOOR.EXE did not count the 12,000 line feeds")
+    # ticks: the run's start, then one at the end.
+    floor_s = elapsed(floor, 0, -1)
+    small = run(build, work, "O", {"args": ["one.txt"], "keys": "snap Esc"})
+    small_s = elapsed(small, 0, 1)
+    start_s, search_s = start_and_search(build, work, "D", "doc.txt")
+    index_s = start_s - small_s
+    keys = "snap " + "PgDn " * PAGE_MOVES + "snap End snap " + "PgUp " * PAGE_MOVES + "snap Esc"
+    pages = run(build, work, "P", {"args": ["doc.txt"], "keys": keys})
+    page_down_s = elapsed(pages, 1, 2) / PAGE_MOVES
+    end_s = elapsed(pages, 2, 3)
+    page_up_s = elapsed(pages, 3, 4) / PAGE_MOVES
+    print("at cycles=3000 (times in s; floor: FLOOR.EXE doc.txt, %.3f s, %.0f KB/s)" % (
+        floor_s, document_bytes / 1024 / floor_s))
+    rows = [("start on a 1-line file", small_s, None),
+            ("start on doc.txt", start_s, "<= %.1f s" % START_TARGET_S),
+            ("index (both passes)", index_s, "<= %.1f x floor" % INDEX_TARGET),
+            ("search through, no hit", search_s, "<= %.1f x floor" % SEARCH_TARGET),
+            ("PgDn (mean of %d)" % PAGE_MOVES, page_down_s, None),
+            ("End from the top", end_s, None),
+            ("PgUp from the end (mean of %d)" % PAGE_MOVES, page_up_s, None)]
+    for name, value, target in rows:
+        print("%-32s %.3f  %5.2f x floor%s" % (name, value, value / floor_s,
+                                               "  target " + target if target else ""))
+    causes(build, work, floor_s, small_s, index_s, search_s)
+
+
+def causes(build, work, floor_s, small_s, index_s, search_s):
+    """What the index and the search spend by the byte and by the line:
+    the same runs on a document of as many bytes in a tenth of the lines,
+    and on one of as many lines of a single letter each."""
+    cycles_per_s = 3000 * 1000
+    long_start_s, _ = start_and_search(build, work, "W", "long.txt")
+    _, short_search_s = start_and_search(build, work, "S", "short.txt")
+    long_index_s = long_start_s - small_s
+    # Both passes meet each line feed; the long document has 10,800 fewer.
+    per_line_end = (index_s - long_index_s) / (2 * (LINES - LONG_LINES))
+    print("index of long.txt (%d lines)     %.3f  %5.2f x floor" % (
+        LONG_LINES, long_index_s, long_index_s / floor_s))
+    print("index: a line end costs %.1f us (%.0f cycles); the %d of doc.txt %.3f s, %.2f x floor" % (
+        per_line_end * 1e6, per_line_end * cycles_per_s, 2 * LINES,
+        2 * LINES * per_line_end, 2 * LINES * per_line_end / floor_s))
+    per_line = short_search_s / LINES
+    print("search of short.txt (%d lines of 1 letter) %.3f  %5.2f x floor" % (
+        LINES, short_search_s, short_search_s / floor_s))
+    print("search: a line costs %.1f us (%.0f cycles) before its bytes; the %d lines %.2f x floor,"
+          " their bytes the other %.2f" % (
+              per_line * 1e6, per_line * cycles_per_s, LINES, short_search_s / floor_s,
+              (search_s - short_search_s) / floor_s))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build")
@@ -99,11 +180,15 @@ def main():
 
     work = tempfile.mkdtemp(prefix="docview-measure-")
     try:
-        for program in ("DOCVIEW.EXE", "DOCVMEAS.EXE", "DOSRUN.EXE"):
+        for program in ("DOCVIEW.EXE", "DOCVMEAS.EXE", "DOSRUN.EXE", "FLOOR.EXE"):
             shutil.copy(os.path.join(build, program), work)
-        document = scenarios.numbered(12000)
+        document = scenarios.numbered(LINES)
         with open(os.path.join(work, "doc.txt"), "wb") as out:
             out.write(document)
+        with open(os.path.join(work, "long.txt"), "wb") as out:
+            out.write(long_lines(len(document)))
+        with open(os.path.join(work, "short.txt"), "wb") as out:
+            out.write(b"x\r\n" * (LINES - 1) + b"x")
         with open(os.path.join(work, "one.txt"), "wb") as out:
             out.write(b"jeden wiersz\r\n")
         print("document         %6d bytes, 12000 lines" % len(document))
@@ -119,31 +204,9 @@ def main():
             print("%s: %s" % (rows, open(os.path.join(work, "DOCVMEAS.TXT")).read().strip()
                                .replace("\n", ", ")))
 
-        # DOSBox's COPY reads and writes natively, in no emulated time worth
-        # a tick: it runs COPY_TIMES times, from a batch file.
-        with open(os.path.join(work, "COPIES.BAT"), "w") as out:
-            out.write("@echo off\r\n" + "copy doc.txt nul > nul\r\n" * COPY_TIMES)
         print("memory it needs: %d bytes for doc.txt, %d bytes for one.txt" % (
             least_memory(build, work, "doc.txt"), least_memory(build, work, "one.txt")))
-
-        copy = run(build, work, "C", {"args": ["/C", "COPIES.BAT"]}, program="Z:\\COMMAND.COM")
-        copy_s = seconds(copy["ticks"][-1] - copy["ticks"][0]) / COPY_TIMES
-        small = run(build, work, "O", {"args": ["one.txt"], "keys": "snap Esc"})
-        small_s = seconds(small["ticks"][1] - small["ticks"][0])
-        start = run(build, work, "D", {"args": ["doc.txt"], "keys": "snap F7 \"brak\" snap Enter"})
-        start_s = seconds(start["ticks"][1] - start["ticks"][0])
-        # ticks: run start, first snap, the snap before Enter, the pause of
-        # the not-found popup after the search.
-        search_s = seconds(start["ticks"][3] - start["ticks"][2])
-        index_s = start_s - small_s
-        print("at cycles=3000:")
-        print("COPY doc.txt NUL          %.4f s, %.0f KB/s (mean of %d)" % (
-            copy_s, len(document) / 1024 / copy_s if copy_s else float("inf"), COPY_TIMES))
-        print("start on a 1-line file    %.2f s" % small_s)
-        print("start on doc.txt          %.2f s (to the first key read)" % start_s)
-        print("index (both passes)       %.2f s, %.0f KB/s" % (index_s, len(document) / 1024 / index_s))
-        print("search through, no hit    %.2f s, %.0f lines/s" % (search_s, 12000 / search_s))
-        print("index / COPY throughput   %.3f" % (copy_s / index_s))
+        times(build, work, len(document))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0

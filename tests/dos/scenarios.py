@@ -4,6 +4,7 @@ Each is one program run: the DOSBox machine, docview's arguments, the key
 script (docview-sim's syntax; non-ASCII keys as 0xHH), the printer's answers
 and the files in the folder it runs in. "embed": the program is a copy of
 DOCVIEW.EXE carrying that document (docview-embed), named "program";
+"copy": the program, "program", is made first by that COPY command in DOS;
 "built": the program is that one of the build (DOCVMAN.EXE).
 """
 
@@ -61,13 +62,24 @@ SCENARIOS = [
     {"name": "version", "args": ["/v"]},
     {"name": "question", "args": ["/?"]},
     {"name": "version_after_file", "args": ["a.txt", "/V"], "files": {"a.txt": SIXTY}},
-    {"name": "missing_file", "args": ["brak.txt"]},
-    {"name": "missing_before_version", "args": ["brak.txt", "/v"]},
+    {"name": "missing_file", "args": ["BRAK.TXT"],
+     "stderr": "docview: BRAK.TXT: nie ma takiego pliku\n"},
+    {"name": "missing_before_version", "args": ["brak.txt", "/v"],
+     "stderr": "docview: brak.txt: nie ma takiego pliku\n"},
+    {"name": "missing_folder", "args": ["brak\\a.txt"],
+     "stderr": "docview: brak\\a.txt: nie ma takiego katalogu\n"},
+    {"name": "missing_drive", "args": ["q:a.txt"],
+     "stderr": "docview: q:a.txt: nie ma takiego dysku\n"},
+    # A disk error as the document is opened (DOSRUN fails the open of
+    # ZEPSUTY.TXT as DOS does after int 24h; docview-sim finds no such file).
+    {"name": "disk_error", "args": ["zepsuty.txt"], "disk_error_test": True, "stderr": "docview: zepsuty.txt: blad odczytu dysku\n"},
     {"name": "no_document"},
-    {"name": "device_nul", "args": ["nul"]},
-    {"name": "device_con", "args": ["con"]},
-    {"name": "device_lpt1", "args": ["lpt1"]},
-    {"name": "directory", "args": ["katalog"], "files": {"katalog": None}},
+    {"name": "device_nul", "args": ["nul"], "stderr": "docview: nul: to jest urzadzenie, nie plik\n"},
+    {"name": "device_con", "args": ["con"], "stderr": "docview: con: to jest urzadzenie, nie plik\n"},
+    {"name": "device_lpt1", "args": ["lpt1"],
+     "stderr": "docview: lpt1: to jest urzadzenie, nie plik\n"},
+    {"name": "directory", "args": ["katalog"], "files": {"katalog": None},
+     "stderr": "docview: katalog: to jest katalog\n"},
     {"name": "two_files", "args": ["a.txt", "b.txt"],
      "files": {"a.txt": SIXTY, "b.txt": latin2(TEXT)}, "keys": "snap Esc"},
     {"name": "options_ignored", "args": ["/t", "/lpt", "/tx", "b.txt"],
@@ -82,6 +94,11 @@ SCENARIOS = [
      "files": {"b.txt": latin2(TEXT)}, "keys": "snap End snap F5 \"1\""},
     {"name": "embedded_named", "embed": "b.txt", "program": "KOPIA.EXE", "args": ["a.txt"],
      "files": {"b.txt": latin2(TEXT), "a.txt": SIXTY}, "keys": "snap Esc"},
+    # A self-displaying copy made on DOS itself: DOCVIEW.EXE ends at a whole
+    # 512-byte page, so the document COPY appends starts where docview
+    # looks for it.
+    {"name": "copy_b", "copy": "COPY /B DOCVIEW.EXE+B.TXT KOPIA.EXE", "program": "KOPIA.EXE",
+     "files": {"B.TXT": latin2(TEXT)}, "keys": "snap End snap Esc", "first_row": TEXT[:20]},
     {"name": "manual", "built": True, "program": "DOCVMAN.EXE",
      "keys": "snap PgDn snap End snap F7 \"F7\" Enter snap Esc"},
     # Ctrl-Break (int 23h) and a disk error (int 24h) while docview waits
@@ -89,6 +106,18 @@ SCENARIOS = [
     {"name": "break_and_disk_error", "args": ["a.txt"], "files": {"a.txt": SIXTY},
      "break_test": True, "keys": "snap PgDn snap Esc"},
     {"name": "keys_run_out", "args": ["a.txt"], "files": {"a.txt": SIXTY}, "keys": "snap PgDn"},
+
+    # Little memory: the line index comes before the file's buffer, which
+    # makes do with what is left (16 KiB), or with none (every line a DOS
+    # read; the 450 bytes are DOS's own bookkeeping and less than a buffer).
+    {"name": "memory_for_a_small_buffer", "args": ["big.txt"], "files": {"big.txt": BIG},
+     "memory_beyond_index": 16384,
+     "keys": "snap End snap PgUp snap Up snap Home snap F7 \"poza\" Enter snap Esc"},
+    {"name": "memory_for_no_buffer", "args": ["big.txt"], "files": {"big.txt": BIG},
+     "memory_beyond_index": 450,
+     "keys": "snap PgDn snap End snap Up snap F7 \"ig\" 0x88 \"a\" Enter snap Esc"},
+    {"name": "memory_for_no_buffer_print", "args": ["b.txt"], "files": {"b.txt": latin2(TEXT)},
+     "memory_beyond_index": 450, "keys": "snap F5 \"1\""},
 
     # Moving through the document, and its bounds.
     {"name": "paging", "args": ["a.txt"], "files": {"a.txt": SIXTY},

@@ -47,6 +47,19 @@ TEST(SimCommandLine, EachMistakeIsNamedForWhatItIs) {
       {{"--standard", "koi8"},
        "--standard is one of auto, LAT, MAZ, DHN, CSK, CFR, MVX, WIN, latin2, cp852, mazovia, "
        "dhn, csk, cyfromat, microvex, cp1250, windows-1250, iso-8859-2, utf-8"},
+      {{"--keys", "Down resize:60x15 snap resize:255x128"}, ""},
+      {{"--keys", "resize:256x10"},
+       "key script: 'resize:256x10' is not resize:COLUMNSxROWS of 1 to 255 columns, 2 to 256 "
+       "rows and 32768 cells at most"},
+      {{"--keys", "resize:80x1"},
+       "key script: 'resize:80x1' is not resize:COLUMNSxROWS of 1 to 255 columns, 2 to 256 "
+       "rows and 32768 cells at most"},
+      {{"--keys", "resize:200x200"},
+       "key script: 'resize:200x200' is not resize:COLUMNSxROWS of 1 to 255 columns, 2 to 256 "
+       "rows and 32768 cells at most"},
+      {{"--keys", "resize:80x"},
+       "key script: 'resize:80x' is not resize:COLUMNSxROWS of 1 to 255 columns, 2 to 256 rows "
+       "and 32768 cells at most"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"docview-sim"};

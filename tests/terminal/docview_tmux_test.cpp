@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "docview-sim/sim.h"
@@ -244,6 +246,15 @@ TEST(DocviewInTmux, EscapeSequencesInTheDocumentDrawAsPicturesAndChangeNothing) 
   EXPECT_TRUE(run.WaitForExit(0));
 }
 
+// A build with a sanitizer leaves SEGV and BUS to the sanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(DocviewInTmux, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
   // Every signal whose default action ends the process, by the system's own
   // answer: the crash signals, SYS, PWR, STKFLT, IO and the real-time ones
@@ -254,6 +265,7 @@ TEST(DocviewInTmux, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
     // Ignored on purpose: a printer pipe whose reader went away answers
     // with an I/O error instead.
     if (signal == SIGPIPE) continue;
+    if (kSanitized && (signal == SIGSEGV || signal == SIGBUS)) continue;
     SCOPED_TRACE(strsignal(signal));
     const ShellRun run;
     const ShellScreen shell(run);
@@ -264,6 +276,29 @@ TEST(DocviewInTmux, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
     ASSERT_EQ(kill(pid, signal), 0);
     ASSERT_TRUE(run.WaitForExit(128 + signal)) << run.tmux().Screen();
     shell.ExpectGivenBack();
+  }
+}
+
+// Under a sanitizer a crash is the sanitizer's to report; its abort then
+// gives the terminal back as any ending signal does.
+TEST(DocviewInTmux, ASanitizerBuildLeavesACrashToTheSanitizer) {
+  if (!kSanitized) GTEST_SKIP() << "not a build with a sanitizer";
+  for (const int signal : {SIGSEGV, SIGBUS}) {
+    SCOPED_TRACE(signal);
+    const ShellRun run;
+    const ShellScreen shell(run);
+    const std::string log = run.folder().path() + "/asan";
+    run.tmux().Command("export ASAN_OPTIONS=\"$ASAN_OPTIONS:abort_on_error=1:log_path=" + log +
+                       "\"");
+    run.Start(DOCVIEW_PATH, {run.folder().Write("a.txt", Document(HundredLines()))});
+    ASSERT_TRUE(Started(run, StatusLine(" 23", "LAT→LAT", "a.txt")));
+    const int pid = run.Pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, signal), 0);
+    ASSERT_TRUE(run.WaitForExit(128 + SIGABRT)) << run.tmux().Screen();
+    shell.ExpectGivenBack();
+    const std::string report = terminal_testing::ReadFile(log + "." + std::to_string(pid));
+    EXPECT_NE(report.find("ERROR: AddressSanitizer"), std::string::npos) << report;
   }
 }
 
@@ -335,26 +370,76 @@ TEST(DocviewInTmux, EndingSignalsWhileAPopupIsOpenOrWhilePrinting) {
   }
 }
 
-TEST(DocviewInTmux, AResizeRepaintsWhatFitsAndKeepsTheStartingSize) {
+// How often the process has been scheduled: every wake-up, whatever woke
+// it, counts as a context switch of one kind or the other.
+long ContextSwitches(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  long switches = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.find("ctxt_switches:") != std::string::npos) {
+      switches += std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  return switches;
+}
+
+// Waiting for a key, docview sleeps in one call until a key, a signal or a
+// resize comes: in the page view, a popup, the search box and the printer
+// dialog alike.
+TEST(DocviewInTmux, WaitingForAKeyItNeverWakesUp) {
+  struct Wait {
+    const char* name;
+    const char* key;  // opens it; none for the page view
+    const char* shows;
+  };
+  const std::string device = TestPrinter(0);
+  std::ofstream(device).close();
+  for (const Wait& wait :
+       {Wait{"page", nullptr, "% tekstu."}, Wait{"popup", "F1", "Dowolny klawisz usuwa to okno."},
+        Wait{"search box", "F7", "┌────────────────────"},
+        Wait{"printer dialog", "F5", "Proszę wybrać standard"}}) {
+    SCOPED_TRACE(wait.name);
+    const ShellRun run;
+    run.Start(DOCVIEW_PRINTER_TEST_PATH,
+              {"/lpt1", run.folder().Write("a.txt", Document(HundredLines()))});
+    ASSERT_TRUE(Started(run, StatusLine(" 23", "LAT→LAT", "a.txt")));
+    if (wait.key != nullptr) run.tmux().Keys({wait.key});
+    ASSERT_TRUE(run.tmux().WaitForText(wait.shows)) << run.tmux().Screen();
+    const int pid = run.Pid();
+    ASSERT_GT(pid, 0);
+    // What drew the screen has gone to sleep by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long before = ContextSwitches(pid);
+    ASSERT_GT(before, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(ContextSwitches(pid), before);
+    run.tmux().Keys({"Escape", "Escape", "Escape"});
+    EXPECT_TRUE(run.WaitForExit(0)) << run.tmux().Screen();
+  }
+}
+
+// A resize draws the page for the new size: the text rows fill the window,
+// the status line is its last row, and the keys move by its page.
+TEST(DocviewInTmux, AResizeDrawsThePageForTheNewSize) {
   const ShellRun run;
   const std::vector<std::string> lines = HundredLines();
   run.Start(DOCVIEW_PATH, {run.folder().Write("a.txt", Document(lines))});
-  const std::string status = StatusLine(" 23", "LAT→LAT", "a.txt");
-  ASSERT_TRUE(Started(run, status));
-  run.tmux().Tmux({"resize-window", "-t", "t", "-x", "30", "-y", "12"});
-  std::vector<std::string> cut = Top(Page(lines, 0, status), 12);
-  for (std::string& row : cut) {
-    // 30 columns of each row: the Polish line is cut inside a word
-    if (row == kPolishLine) row = "Zażółć gęślą jaźń. ZAŻÓŁĆ GĘŚL";
-  }
+  ASSERT_TRUE(Started(run, StatusLine(" 23", "LAT→LAT", "a.txt")));
+  run.tmux().Keys({"Down"});
+  ASSERT_TRUE(run.tmux().WaitForRow(0, "Wiersz 002"));
+  run.tmux().Tmux({"resize-window", "-t", "t", "-x", "60", "-y", "15"});
+  // Lines 1 to 14 on the 14 text rows, and the status line cut at 60 columns.
+  std::vector<std::string> page = Top(Page(lines, 1, ""), 14);
+  page.push_back("  14% tekstu. │ klawisze: Esc-wyjście , F1-pomoc  │LAT→LAT│");
   EXPECT_TRUE(run.tmux().WaitFor([&](const std::vector<std::string>& rows) {
-    return Top(rows, 12) == cut;
+    return rows == page;
   })) << run.tmux().Screen();
-  run.tmux().Tmux({"resize-window", "-t", "t", "-x", "80", "-y", "25"});
   run.tmux().Keys({"PageDown"});
-  const std::vector<std::string> page = Page(lines, 24, StatusLine(" 47", "LAT→LAT", "a.txt"));
+  EXPECT_TRUE(run.tmux().WaitForRow(0, "Wiersz 016")) << run.tmux().Screen();
+  run.tmux().Tmux({"resize-window", "-t", "t", "-x", "80", "-y", "25"});
+  const std::vector<std::string> whole = Page(lines, 15, StatusLine(" 38", "LAT→LAT", "a.txt"));
   EXPECT_TRUE(run.tmux().WaitFor([&](const std::vector<std::string>& rows) {
-    return Top(rows, 25) == page;
+    return Top(rows, 25) == whole;
   })) << run.tmux().Screen();
   run.tmux().Keys({"Escape"});
   EXPECT_TRUE(run.WaitForExit(0));

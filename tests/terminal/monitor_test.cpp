@@ -78,6 +78,22 @@ TEST(Monitor, TheTerminalShowsThePageAfterEveryKindOfChange) {
     PutRow(9, 'K', 0x1E);  // row 9 now equals row 10 as it was, row 10 changes too
     PutRow(10, 'X', 0x4E);
     show("a row like its neighbour");
+    // Scrolls the BIOS tells of, several between two looks, with stores
+    // before, between and after them.
+    PutRow(3, 'M', 0x1E);
+    emu::ScrollWindow(machine, true, 2, 0x1E, 0, 0, kRows - 2, kColumns - 1);
+    PutRow(12, 'N', 0x4E);
+    emu::ScrollWindow(machine, false, 3, 0x1E, 5, 0, 20, kColumns - 1);
+    emu::ScrollWindow(machine, true, 1, 0x07, 0, 0, kRows - 1, kColumns - 1);
+    PutRow(kRows - 1, 'Z', 0x5F);
+    show("scrolls both ways between two looks");
+    for (int row = 0; row < kRows - 1; ++row) PutRow(row, 'A', 0x1E);
+    show("rows all alike");
+    emu::ScrollWindow(machine, true, 1, 0x1E, 0, 0, kRows - 2, kColumns - 1);
+    PutRow(kRows - 2, 'B', 0x1E);
+    show("alike rows scrolled");
+    emu::ScrollWindow(machine, true, 1, 0x1E, 2, 0, 8, 40);  // a window narrower than the page
+    show("a narrow window");
   }
 }
 

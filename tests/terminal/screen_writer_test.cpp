@@ -19,12 +19,14 @@ namespace terminal {
 namespace {
 
 // Checks the model against the frame after feeding it `bytes`.
+// With `corner` false the bottom right cell is not looked at.
 void ExpectShows(TerminalModel& model, const Terminal& terminal, const Frame& frame,
-                 const std::string& bytes, const std::string& what) {
+                 const std::string& bytes, const std::string& what, bool corner = true) {
   std::string error;
   ASSERT_TRUE(model.Feed(bytes, error)) << what << ": " << error << " in " << Visible(bytes);
   for (int row = 0; row < frame.rows; ++row) {
     for (int column = 0; column < frame.columns; ++column) {
+      if (!corner && row == frame.rows - 1 && column == frame.columns - 1) continue;
       const ScreenCell& cell = frame.cells[static_cast<size_t>(row) * frame.columns + column];
       const ModelCell wanted = Expected(terminal, cell);
       const ModelCell& shown = model.At(row, column);
@@ -145,6 +147,54 @@ TEST(ScreenWriter, EveryTypeShowsEveryFrameOfAViewingSession) {
   }
 }
 
+// A page whose every row is full to the last column, the status row too.
+Frame FullPage(int top) {
+  Frame frame = Page(top);
+  const std::u32string words = U"łódź źródło pięć świat książka zażółć gęślą jaźń ";
+  for (int row = 0; row < kRows; ++row) {
+    std::u32string text;
+    for (size_t i = 0; i < kColumns; ++i) {
+      text += words[(static_cast<size_t>(top + row) * 3 + i) % words.size()];
+    }
+    Put(frame, row, 0, text, row == kRows - 1 ? 0x5F : 0x1E);
+  }
+  return frame;
+}
+
+// Terminals whose margins wrap at once (am without xenl): the writer never
+// relies on where the cursor stands after a row's last column, never lets
+// that wrap scroll the region, and draws the bottom right cell by inserting
+// it where the entry can insert (where it cannot, that cell is left alone).
+TEST(ScreenWriter, TerminalsThatWrapAtOnceShowEveryFrame) {
+  for (const char* type : {"teraterm", "teraterm-256color", "teken-2022", "scoansi-new", "qansi"}) {
+    const Terminal terminal = Describe(type);
+    const TerminalCapabilities& caps = terminal.caps;
+    ASSERT_TRUE(caps.autoRightMargin && !caps.eatNewlineGlitch) << type;
+    const bool inserts = !caps.insertCharacter.empty() ||
+                         (!caps.enterInsertMode.empty() && !caps.exitInsertMode.empty());
+    ScreenWriter writer(caps, terminal.palette, kRows, kColumns);
+    TerminalModel model(kRows, kColumns, caps.backColourErase, false);
+    std::string error;
+    ASSERT_TRUE(model.Feed(writer.Begin(), error)) << type << ": " << error;
+    std::vector<std::pair<std::string, Frame>> frames;
+    frames.emplace_back("start", FullPage(0));
+    frames.emplace_back("down", FullPage(1));
+    frames.emplace_back("down again", FullPage(2));
+    frames.emplace_back("up", FullPage(1));
+    frames.emplace_back("shorter rows", Page(1));
+    frames.emplace_back("full rows again", FullPage(2));
+    frames.emplace_back("page down", FullPage(26));
+    Frame told = FullPage(27);
+    told.scrolls = {{0, kRows - 2, 1, true}};
+    frames.emplace_back("a scroll told", told);
+    for (const auto& [what, frame] : frames) {
+      ExpectShows(model, terminal, frame, writer.Update(frame), std::string(type) + ", " + what,
+                  inserts);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
 // A writer told which rows repeat the last frame's (as the monitor tells it
 // after a scroll) sends what one told nothing sends, a resize between.
 TEST(ScreenWriter, RowsSaidToRepeatChangeNoByte) {
@@ -190,6 +240,37 @@ TEST(ScreenWriter, RowsSaidToRepeatChangeNoByte) {
       last = frame;
     }
   }
+}
+
+// A scroll the frame tells of is the one the writer tries: it looks for a
+// scroll of its own only where none is told. Told a one-line scroll where
+// the rows moved by three, it sends more than when told nothing.
+TEST(ScreenWriter, AToldScrollIsTriedInsteadOfASearch) {
+  const Terminal terminal = Describe("xterm-256color");
+  ScreenWriter searching(terminal.caps, terminal.palette, kRows, kColumns);
+  searching.Begin();
+  searching.Update(Page(0));
+  Frame moved = Page(3);
+  const std::string found = searching.Update(moved);
+  EXPECT_LT(found.size(), 300u) << "a scroll of three lines: " << Visible(found);
+
+  ScreenWriter told(terminal.caps, terminal.palette, kRows, kColumns);
+  TerminalModel model(kRows, kColumns, terminal.caps.backColourErase);
+  std::string error;
+  std::string bytes = told.Begin();
+  bytes += told.Update(Page(0));
+  ASSERT_TRUE(model.Feed(bytes, error)) << error;
+  moved.scrolls = {{0, kRows - 2, 1, true}};
+  const std::string sent = told.Update(moved);
+  ExpectShows(model, terminal, moved, sent, "told a scroll that is not the one made");
+  EXPECT_GT(sent.size(), found.size() * 3) << Visible(sent);
+
+  // Told the scroll that was made, it sends what its own search finds.
+  ScreenWriter right(terminal.caps, terminal.palette, kRows, kColumns);
+  right.Begin();
+  right.Update(Page(0));
+  moved.scrolls = {{0, kRows - 2, 3, true}};
+  EXPECT_EQ(right.Update(moved), found);
 }
 
 // Random changes, random scrolls, the writer told of a resize now and then:

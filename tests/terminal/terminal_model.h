@@ -26,14 +26,16 @@ struct ModelCell {
 };
 
 // A terminal as the VT100 and its successors behave, with the flags of the
-// entry: automatic margins with the wrap held at the last column (all the
-// types tested have it), and erasing in the background colour or not.
+// entry: automatic margins, with the wrap held at the last column (xenl,
+// as most types have it) or made at once, scrolling at the region's bottom;
+// and erasing in the background colour or not.
 class TerminalModel {
  public:
-  TerminalModel(int rows, int columns, bool backColourErase)
+  TerminalModel(int rows, int columns, bool backColourErase, bool eatNewlineGlitch = true)
       : rows_(rows),
         columns_(columns),
         bce_(backColourErase),
+        xenl_(eatNewlineGlitch),
         cells_(static_cast<size_t>(rows) * columns),
         bottom_(rows - 1) {}
 
@@ -105,13 +107,27 @@ class TerminalModel {
       column_ = 0;
       LineFeed();
     }
+    if (insert_) InsertBlanks(1);
     ModelCell& cell = cells_[static_cast<size_t>(row_) * columns_ + column_];
     cell = pen_;
     cell.character = character;
     if (column_ + 1 < columns_) {
       ++column_;
-    } else {
+    } else if (xenl_) {
       pending_ = true;
+    } else {
+      column_ = 0;
+      LineFeed();
+    }
+  }
+
+  // Blanks at the cursor, the rest of the row pushed right and off its end.
+  void InsertBlanks(int count) {
+    for (; count > 0; --count) {
+      for (int column = columns_ - 1; column > column_; --column) {
+        Cell(row_, column) = Cell(row_, column - 1);
+      }
+      Cell(row_, column_) = Blank();
     }
   }
 
@@ -173,6 +189,8 @@ class TerminalModel {
         pen_.foreground = p - 90 + 8;
       } else if (p >= 100 && p <= 107) {
         pen_.background = p - 100 + 8;
+      } else if (p == 10) {
+        // the primary font (SCO's sgr0 says so)
       } else if (p == 39) {
         pen_.foreground = -1;
       } else if (p == 49) {
@@ -227,8 +245,9 @@ class TerminalModel {
         return false;
     }
     bool isPrivate = false;
-    if (at < bytes.size() && bytes[at] == '?') {
-      isPrivate = true;
+    bool isSco = false;  // SCO's CSI = n c: the cursor's shape
+    if (at < bytes.size() && (bytes[at] == '?' || bytes[at] == '=')) {
+      (bytes[at] == '?' ? isPrivate : isSco) = true;
       ++at;
     }
     std::vector<int> parameters;
@@ -252,6 +271,11 @@ class TerminalModel {
     const auto p = [&](size_t i, int fallback) {
       return i < parameters.size() && parameters[i] > 0 ? parameters[i] : fallback;
     };
+    if (isSco) {
+      if (final == 'c') return true;
+      error = std::string("CSI = ") + final;
+      return false;
+    }
     if (isPrivate) {
       if (final == 'h' || final == 'l') {
         for (const int mode : parameters) {
@@ -321,8 +345,15 @@ class TerminalModel {
         Rendition(parameters, error);
         return error.empty();
       }
-      case 'h':  // modes (the screen type's 34h, 4l ...)
+      case '@':
+        InsertBlanks(p(0, 1));
+        return true;
+      case 'h':  // modes (4: insert; the screen type's 34h ...)
       case 'l':
+        for (const int mode : parameters) {
+          if (mode == 4) insert_ = final == 'h';
+        }
+        return true;
       case 't':  // window operations (xterm's title stack)
         return true;
       default:
@@ -335,6 +366,8 @@ class TerminalModel {
   int rows_;
   int columns_;
   bool bce_;
+  bool xenl_;
+  bool insert_ = false;
   std::vector<ModelCell> cells_;
   int row_ = 0;
   int column_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace sim {
 
@@ -67,6 +68,24 @@ bool ParseQuoted(const std::string& script, size_t& at, std::u32string& text, st
   return true;
 }
 
+constexpr const char* kResize = "resize:";
+
+// "resize:COLUMNSxROWS", a size --cols and --rows could give.
+bool ParseResize(const std::string& token, emu::ScreenSize& size) {
+  const char* at = token.c_str() + std::strlen(kResize);
+  char* end = nullptr;
+  const unsigned long columns = std::strtoul(at, &end, 10);
+  if (end == at || *end != 'x') return false;
+  at = end + 1;
+  const unsigned long rows = std::strtoul(at, &end, 10);
+  if (end == at || *end != '\0' || columns < 1 || columns > 255 || rows < 2 || rows > 256 ||
+      rows * columns > 32768) {
+    return false;
+  }
+  size = {static_cast<uint16_t>(rows), static_cast<uint16_t>(columns)};
+  return true;
+}
+
 }  // namespace
 
 bool NamedKey(const std::string& name, emu::KeyStroke& key) {
@@ -97,6 +116,14 @@ bool ParseKeyScript(const std::string& script, std::vector<ScriptItem>& items, s
     uint8_t byte = 0;
     if (token == "snap") {
       item.kind = ScriptItem::Kind::Snap;
+    } else if (token.rfind(kResize, 0) == 0) {
+      if (!ParseResize(token, item.size)) {
+        error = "key script: '" + token +
+                "' is not resize:COLUMNSxROWS of 1 to 255 columns, 2 to 256 rows and 32768 "
+                "cells at most";
+        return false;
+      }
+      item.kind = ScriptItem::Kind::Resize;
     } else if (NamedKey(token, item.key)) {
       item.kind = ScriptItem::Kind::Key;
     } else if (ParseHexByte(token, byte)) {

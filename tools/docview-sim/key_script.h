@@ -1,5 +1,6 @@
 // The key script: named keys, quoted text, 0xHH plain keys, ext:0xHH
-// extended keys and snap marks, separated by blanks.
+// extended keys, snap marks and resize:COLUMNSxROWS (the screen takes that
+// size, as a terminal's window does), separated by blanks.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +12,11 @@
 namespace sim {
 
 struct ScriptItem {
-  enum class Kind : uint8_t { Key, Text, Snap };
+  enum class Kind : uint8_t { Key, Text, Snap, Resize };
   Kind kind = Kind::Key;
   emu::KeyStroke key;
-  std::u32string text;  // typed one character at a time
+  std::u32string text;   // typed one character at a time
+  emu::ScreenSize size;  // Resize
 };
 
 bool ParseKeyScript(const std::string& script, std::vector<ScriptItem>& items, std::string& error);

@@ -29,8 +29,9 @@ struct Answers {
   bool AtLast() const { return next + 1 >= values.size(); }
 };
 
-// The screen as last captured, brought up to date from the cells the adapter
-// marked as changed since: only those are read again.
+// The screen as last captured, brought up to date from the rows the adapter
+// scrolled and the cells it marked as changed since: only those are read
+// again.
 class ScreenKeeper {
  public:
   Screen Capture(emu::Machine& machine) {
@@ -48,6 +49,12 @@ class ScreenKeeper {
       screen_.attributes.assign(cells, 0);
       screen_.text.assign(adapter.rows, std::u32string(adapter.columns, U' '));
       generatorChanges_ = adapter.generatorChanges;
+    } else {
+      for (const emu::RowScroll& scroll : changes_.scrolls) {
+        emu::MoveRows(screen_.characters.data(), adapter.columns, scroll);
+        emu::MoveRows(screen_.attributes.data(), adapter.columns, scroll);
+        emu::MoveRows(screen_.text.data(), 1, scroll);
+      }
     }
     for (uint16_t row = 0; row < adapter.rows; ++row) {
       uint16_t first = 0;
@@ -93,7 +100,36 @@ class ScriptedFrontend : public emu::Frontend {
   void Attach(emu::Machine* machine) { machine_ = machine; }
   Screen Capture() { return screens_.Capture(*machine_); }
 
-  bool NextKey(emu::KeyStroke& key, bool wait) override {
+  bool NextKey(emu::KeyStroke& key, bool wait) override { return Next(key, wait, false); }
+  bool NextKeyUnlessResized(emu::KeyStroke& key) override { return Next(key, true, true); }
+  bool NewScreenSize(emu::ScreenSize& size) override {
+    if (!sizePending_) return false;
+    size = pendingSize_;
+    sizePending_ = false;
+    return true;
+  }
+
+  void Pause(uint16_t milliseconds) override {
+    result_.pauses.push_back({milliseconds, screens_.Capture(*machine_)});
+  }
+
+  uint8_t PrinterStatus(uint16_t port) override {
+    NotePort(port);
+    return status_.Take();
+  }
+
+  uint8_t PrinterWrite(uint16_t port, uint8_t byte) override {
+    NotePort(port);
+    result_.printerSent.push_back(byte);
+    const uint8_t answer = writes_.Take();
+    NoteRetry(byte, answer);
+    return answer;
+  }
+
+ private:
+  // The script's next key; a new size is kept for the program to take
+  // where it follows sizes, and with `stopAtResize` ends the wait there.
+  bool Next(emu::KeyStroke& key, bool wait, bool stopAtResize) {
     while (true) {
       if (textAt_ < typing_.size()) {
         const char32_t character = typing_[textAt_++];
@@ -119,28 +155,15 @@ class ScriptedFrontend : public emu::Frontend {
         case ScriptItem::Kind::Key:
           key = item.key;
           return true;
+        case ScriptItem::Kind::Resize:
+          pendingSize_ = item.size;
+          sizePending_ = true;
+          if (stopAtResize) return false;
+          break;
       }
     }
   }
 
-  void Pause(uint16_t milliseconds) override {
-    result_.pauses.push_back({milliseconds, screens_.Capture(*machine_)});
-  }
-
-  uint8_t PrinterStatus(uint16_t port) override {
-    NotePort(port);
-    return status_.Take();
-  }
-
-  uint8_t PrinterWrite(uint16_t port, uint8_t byte) override {
-    NotePort(port);
-    result_.printerSent.push_back(byte);
-    const uint8_t answer = writes_.Take();
-    NoteRetry(byte, answer);
-    return answer;
-  }
-
- private:
   // A byte sent again and again to a printer that keeps answering out of
   // paper (or 00h to a form feed) waits for paper or for Esc; once the
   // script and the answer list are used up, only a key could end it, so
@@ -173,6 +196,8 @@ class ScriptedFrontend : public emu::Frontend {
   uint8_t lastAnswer_ = 0;
   std::u32string typing_;
   size_t textAt_ = 0;
+  emu::ScreenSize pendingSize_;
+  bool sizePending_ = false;
   Answers status_;
   Answers writes_;
   SimResult& result_;

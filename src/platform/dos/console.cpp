@@ -166,6 +166,10 @@ void UngetKey(uint8_t key) {
   console.ungotKey = key;
 }
 
+bool AwaitKeyOrNewSize() {
+  return true;
+}
+
 void Delay(uint16_t milliseconds) {
   while (milliseconds > 0 && console.waitService) {
     const uint16_t step = milliseconds < kLongestWaitStepMs ? milliseconds : kLongestWaitStepMs;

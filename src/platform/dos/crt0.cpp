@@ -7,9 +7,10 @@
 
 extern "C" {
 
-uint16_t dos_psp_segment;
+[[gnu::used]] uint16_t dos_psp_segment;
 extern const char dos_no386_message[];
-const char dos_no386_message[] = "Ten program wymaga procesora 386 lub nowszego.\r\n$";
+[[gnu::used]] const char dos_no386_message[] =
+    "Ten program wymaga procesora 386 lub nowszego.\r\n$";
 
 [[noreturn]] void DosMain();
 

@@ -14,7 +14,7 @@ SECTIONS
   .header 0 : AT(0)
   {
     SHORT(0x5A4D)                            /* "MZ" */
-    SHORT(dos_file_bytes % 512)                /* bytes in the last page, 0: full */
+    SHORT(dos_file_bytes % 512)                /* bytes in the last page: 0, full */
     SHORT((dos_file_bytes + 511) / 512)        /* pages of the file */
     SHORT(0)                                 /* relocations */
     SHORT(2)                                 /* header paragraphs */
@@ -46,11 +46,17 @@ SECTIONS
     *(.data .data.*)
     KEEP(*(.docview_viewer))
     . = ALIGN(2);
+    dos_data_end = .;
+    /* Zeros to the next multiple of 512 bytes of the file: a document
+       appended to the program (COPY /B DOCVIEW.EXE+PLIK.TXT KOPIA.EXE)
+       then starts where the header's last page ends, as docview looks for
+       it. They load where .bss begins, which the start-up code clears. */
+    . = . + (512 - (32 + dos_code_bytes + .) % 512) % 512;
   }
   dos_data_bytes = SIZEOF(.data);
   dos_file_bytes = 32 + dos_code_bytes + dos_data_bytes;
 
-  .bss dos_data_bytes (NOLOAD) :
+  .bss dos_data_end (NOLOAD) :
   {
     dos_bss_start = .;
     *(.bss .bss.*)
@@ -74,3 +80,4 @@ SECTIONS
 ASSERT(SIZEOF(.static_initialisers) == 0, "a static initialiser: DOCVIEW.EXE has no code to run it")
 ASSERT(dos_code_bytes <= 0x10000, "the code segment is over 64 KiB")
 ASSERT(dos_stack_top <= 0x10000, "the data segment (data, heap and stack) is over 64 KiB")
+ASSERT(dos_stack_top >= dos_data_bytes, "the file's last page reaches past the stack")

@@ -19,13 +19,14 @@ bool CallDos(DosCall& call) {
   return !carry;
 }
 
-bool OpenForReading(const char* path, uint16_t& handle) {
+uint16_t OpenForReading(const char* path, uint16_t& handle) {
   DosCall call;
   call.ax = 0x3D00;  // open, read only, compatibility sharing
   call.dx = Offset(path);
-  if (!CallDos(call)) return false;
+  const bool opened = CallDos(call);
+  if (!opened) return Low16(call.ax);
   handle = Low16(call.ax);
-  return true;
+  return 0;
 }
 
 bool Close(uint16_t handle) {
@@ -45,6 +46,23 @@ bool Read(uint16_t handle, void* to, uint16_t count, uint16_t& got) {
   if (!CallDos(call)) return false;
   got = Low16(call.ax);
   return true;
+}
+
+bool ReadFar(uint16_t handle, uint16_t segment, uint16_t count, uint16_t& got) {
+  // DS:DX is the buffer for the call; DS comes back before anything else
+  // reads memory.
+  uint32_t ax = 0x3F00;
+  bool carry = false;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %w[segment], %%ds\n\t"
+      "int $0x21\n\t"
+      "popw %%ds"
+      : "+a"(ax), "=@ccc"(carry)
+      : "b"(uint32_t{handle}), "c"(uint32_t{count}), "d"(0u), [segment] "r"(uint32_t{segment})
+      : "memory");
+  got = carry ? 0 : Low16(ax);
+  return !carry;
 }
 
 bool Write(uint16_t handle, const void* from, uint16_t count) {
@@ -82,6 +100,17 @@ bool AllocateParagraphs(uint16_t paragraphs, uint16_t& segment) {
   if (!CallDos(call)) return false;
   segment = Low16(call.ax);
   return true;
+}
+
+uint16_t LargestFreeParagraphs() {
+  DosCall call;
+  call.ax = 0x4800;
+  call.bx = 0xFFFF;  // more than a PC has: DOS refuses and answers the largest
+  if (CallDos(call)) {
+    FreeParagraphs(Low16(call.ax));  // only a DOS with more memory than that gives it
+    return 0xFFFF;
+  }
+  return Low16(call.bx);
 }
 
 void FreeParagraphs(uint16_t segment) {

@@ -26,16 +26,21 @@ struct DosCall {
 };
 bool CallDos(DosCall& call);
 
+// 0, or the error code DOS answered (carry set).
+uint16_t OpenForReading(const char* path, uint16_t& handle);
 // Each returns false when DOS reports an error (carry set).
-bool OpenForReading(const char* path, uint16_t& handle);
 bool Close(uint16_t handle);
 bool Read(uint16_t handle, void* to, uint16_t count, uint16_t& got);
+// The same into segment:0000, a block of DOS memory.
+bool ReadFar(uint16_t handle, uint16_t segment, uint16_t count, uint16_t& got);
 bool Write(uint16_t handle, const void* from, uint16_t count);
 // whence: 0 from the start, 1 from the current position, 2 from the end.
 bool Seek(uint16_t handle, int32_t offset, uint8_t whence, uint32_t& position);
 // IOCTL 4400h: the handle is a character device (NUL, CON, PRN...).
 bool IsDevice(uint16_t handle);
 bool AllocateParagraphs(uint16_t paragraphs, uint16_t& segment);
+// The largest block DOS could give now, in paragraphs.
+uint16_t LargestFreeParagraphs();
 void FreeParagraphs(uint16_t segment);
 FarPointer GetVector(uint8_t number);
 void SetVector(uint8_t number, FarPointer handler);

@@ -67,4 +67,43 @@ inline void FarPokeLong(uint16_t segment, uint16_t offset, uint32_t value) {
       : "memory");
 }
 
+// Copies `count` bytes at segment:offset to `to` in the data segment:
+// double words, then the bytes left.
+inline void FarCopyToNear(void* to, uint16_t segment, uint16_t offset, uint16_t count) {
+  uint32_t words = count >> 2;
+  uint32_t from = offset;
+  void* at = to;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %w[segment], %%ds\n\t"
+      "rep movsl\n\t"
+      "movl %[rest], %%ecx\n\t"
+      "rep movsb\n\t"
+      "popw %%ds"
+      : "+D"(at), "+S"(from), "+c"(words)
+      : [segment] "r"(uint32_t{segment}), [rest] "r"(uint32_t{count & 3u})
+      : "memory");
+}
+
+// Zeroes `paragraphs` paragraphs from segment:0000, 32 KiB a REP STOSD,
+// so that no offset passes FFFFh.
+inline void FarZeroParagraphs(uint16_t segment, uint16_t paragraphs) {
+  constexpr uint16_t kStep = 0x800;
+  while (paragraphs > 0) {
+    const uint16_t now = paragraphs < kStep ? paragraphs : kStep;
+    uint32_t words = uint32_t{now} * 4u;
+    uint32_t at = 0;
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w[segment], %%es\n\t"
+        "rep stosl\n\t"
+        "popw %%es"
+        : "+D"(at), "+c"(words)
+        : [segment] "r"(uint32_t{segment}), "a"(0u)
+        : "memory");
+    segment = static_cast<uint16_t>(segment + now);
+    paragraphs = static_cast<uint16_t>(paragraphs - now);
+  }
+}
+
 }  // namespace dos

@@ -8,6 +8,7 @@
 #include "platform/dos/break_guard.h"
 #include "platform/dos/console.h"
 #include "platform/dos/dos_services.h"
+#include "platform/dos/open_failure.h"
 #include "platform/dos/program.h"
 #include "platform/viewer_mark.h"
 
@@ -80,13 +81,14 @@ void WritePeaks() {}
 
 }  // namespace
 
-void DosMain() {
+[[gnu::used]] void DosMain() {
   FillStack();
   const char** argv = nullptr;
   const int argc = dos::SplitArguments(argv);
   dos::StartConsole();
   dos::InstallBreakHandlers();
   const int status = docview::DocviewMain(argc, argv);
+  if (status == docview::kExitCannotOpen) dos::ReportOpenFailure();
   WritePeaks();
   dos::EndProgram(static_cast<uint8_t>(status));
 }

@@ -3,6 +3,7 @@
 
 #include "platform/dos/dos_services.h"
 #include "platform/dos/far_memory.h"
+#include "platform/dos/libc/stdio.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -55,17 +56,20 @@ FarBlock* FarAllocateEntries(uint16_t entries) {
   const auto paragraphs =
       static_cast<uint16_t>((uint32_t{entries} + kEntriesPerParagraph - 1) / kEntriesPerParagraph);
   uint16_t segment = 0;
-  if (!dos::AllocateParagraphs(paragraphs, segment)) {
+  // The file buffers take what memory there is; the line index comes first.
+  bool allocated = dos::AllocateParagraphs(paragraphs, segment);
+  if (!allocated) {
+    dos::ReleaseFileBuffers();
+    allocated = dos::AllocateParagraphs(paragraphs, segment);
+    dos::RetakeFileBuffers();
+  }
+  if (!allocated) {
     std::free(block);
     return nullptr;
   }
   block->segment = segment;
   block->entries = entries;
-  for (uint16_t i = 0; i < paragraphs; ++i) {
-    for (uint16_t word = 0; word < 16; word = static_cast<uint16_t>(word + 2)) {
-      dos::FarPokeWord(static_cast<uint16_t>(segment + i), word, 0);
-    }
-  }
+  dos::FarZeroParagraphs(segment, paragraphs);
   return block;
 }
 

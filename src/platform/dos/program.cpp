@@ -8,6 +8,7 @@
 #include "platform/dos/dos_services.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/libc/stdio.h"
+#include "platform/dos/open_failure.h"
 #include "platform/pc.h"
 
 namespace dos {
@@ -91,11 +92,17 @@ const char* ExecutablePath() {
 }
 
 // A DOS device (NUL, CON, PRN, LPT1...) opens like a file in any directory;
-// named as the document it is refused as a missing file would be.
+// named as the document it is refused as a missing file would be. The
+// reason is kept for the line on standard error at the end.
 std::FILE* OpenReadFile(const char* path) {
   std::FILE* file = std::fopen(path, "rb");
-  if (file != nullptr && dos::IsDevice(dos::HandleOf(file))) {
+  if (file == nullptr) {
+    dos::NoteOpenError(path, dos::LastOpenError());
+    return nullptr;
+  }
+  if (dos::IsDevice(dos::HandleOf(file))) {
     std::fclose(file);
+    dos::NoteOpenedDevice(path);
     return nullptr;
   }
   return file;

@@ -127,6 +127,28 @@ bool KeyPressed() {
   return false;
 }
 
+bool AwaitKeyOrNewSize() {
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
+  const emu::Console& console = machine.console;
+  if (console.ungotKey >= 0 || console.pendingScan >= 0 || !emu::KeyBufferEmpty(machine)) {
+    return true;
+  }
+  emu::ScreenSize size;
+  emu::KeyStroke key;
+  for (bool shown = false;; shown = true) {
+    if (machine.frontend.NewScreenSize(size)) {
+      emu::SetScreenSize(machine, size);
+      return false;
+    }
+    if (!shown) machine.frontend.Present();
+    if (machine.frontend.NextKeyUnlessResized(key)) {
+      emu::PushKey(machine, key);
+      return true;
+    }
+  }
+}
+
 void UngetKey(uint8_t key) {
   emu::Machine& machine = emu::CurrentMachine();
   emu::EndIdlePolling(machine);

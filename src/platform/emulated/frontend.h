@@ -12,7 +12,8 @@
 // it so: no object with a destructor may live in a frame between
 // DocviewMain and a hook (the core's objects are checked for destructors by
 // tools/check-core-symbols.sh); the hooks that may leave are NextKey,
-// Present, Pause, PrinterStatus, PrinterWrite and BeforeCopyingDocument.
+// NextKeyUnlessResized, Present, Pause, PrinterStatus, PrinterWrite and
+// BeforeCopyingDocument.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +25,26 @@ struct KeyStroke {
   uint8_t scanCode = 0;
 };
 
+// A text screen's size, as a front end's screen offers it to the adapter.
+struct ScreenSize {
+  uint16_t rows = 25;
+  uint16_t columns = 80;
+};
+
 class Frontend {
  public:
   virtual ~Frontend() = default;
   // The next keystroke. With `wait` false it answers at once and returns false
   // when no key is ready; with `wait` true it waits for one.
   virtual bool NextKey(KeyStroke& key, bool wait) = 0;
+  // A screen that can change size (a terminal's window): the size it took
+  // since this was last asked, and true, once. Asked only where the program
+  // can follow a new size (pc::AwaitKeyOrNewSize); until then the front end
+  // shows the adapter's page as it is.
+  virtual bool NewScreenSize(ScreenSize& /*size*/) { return false; }
+  // As NextKey(key, true), but ends early, false, once NewScreenSize has a
+  // size to give.
+  virtual bool NextKeyUnlessResized(KeyStroke& key) { return NextKey(key, true); }
   // The program is about to wait for a key or for time: show the screen.
   virtual void Present() {}
   virtual void Pause(uint16_t milliseconds) = 0;

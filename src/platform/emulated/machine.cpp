@@ -25,6 +25,21 @@ void InitialiseCharacterGenerator(Adapter& adapter) {
   }
 }
 
+void CheckGeometry(uint16_t rows, uint16_t columns) {
+  if (rows < 1 || rows > 256 || columns < 1 || columns > 255 ||
+      uint32_t{rows} * columns * 2 > 0x10000) {
+    Fault("screen geometry outside what a text mode can address");
+  }
+}
+
+void BlankPage(Machine& machine) {
+  const uint32_t base = LinearAddress(ActiveTextSegment(machine), 0);
+  for (uint32_t cell = 0; cell < uint32_t{machine.adapter.rows} * machine.adapter.columns; ++cell) {
+    machine.memory[base + cell * 2] = ' ';
+    machine.memory[base + cell * 2 + 1] = 0x07;
+  }
+}
+
 // The state a mode set leaves: blank screen in 07h, cursor at the top left,
 // underline cursor, and the geometry in the BIOS data area.
 void InitialiseBiosData(Machine& machine) {
@@ -45,11 +60,7 @@ void InitialiseBiosData(Machine& machine) {
   WriteBdaWord(machine, pc::bda::kKeyboardHead, pc::bda::kKeyboardBuffer);
   WriteBdaWord(machine, pc::bda::kKeyboardTail, pc::bda::kKeyboardBuffer);
 
-  const uint32_t base = LinearAddress(ActiveTextSegment(machine), 0);
-  for (uint32_t cell = 0; cell < uint32_t{adapter.rows} * adapter.columns; ++cell) {
-    machine.memory[base + cell * 2] = ' ';
-    machine.memory[base + cell * 2 + 1] = 0x07;
-  }
+  BlankPage(machine);
   MarkWholeScreen(machine);
 }
 
@@ -58,10 +69,7 @@ void InitialiseBiosData(Machine& machine) {
 Machine::Machine(const AdapterConfig& config, Frontend& frontendIn)
     : memory(static_cast<uint8_t*>(std::calloc(kMemoryBytes, 1))), frontend(frontendIn) {
   if (memory == nullptr) Fault("no host memory for the address space");
-  if (config.rows < 1 || config.rows > 256 || config.columns < 1 || config.columns > 255 ||
-      uint32_t{config.rows} * config.columns * 2 > 0x10000) {
-    Fault("screen geometry outside what a text mode can address");
-  }
+  CheckGeometry(config.rows, config.columns);
   adapter.mode = config.mode;
   adapter.rows = config.rows;
   adapter.columns = config.columns;
@@ -146,18 +154,39 @@ void MarkWholeScreen(Machine& machine) {
   changes.rowBytes = uint32_t{adapter.columns} * 2;
   changes.pageBytes = changes.rowBytes * adapter.rows;
   changes.rows.assign(adapter.rows, ChangedColumns{0, static_cast<uint16_t>(adapter.columns - 1)});
+  changes.scrolls.clear();
   changes.any = true;
   changes.wholeScreen = true;
 }
 
 void TakeScreenChanges(Machine& machine, ScreenChanges& into) {
   ScreenChanges& changes = machine.screenChanges;
+  into.scrolls.assign(changes.scrolls.begin(), changes.scrolls.end());
   into.rows.assign(changes.rows.begin(), changes.rows.end());
   into.any = changes.any;
   into.wholeScreen = changes.wholeScreen;
   if (changes.any) changes.rows.assign(machine.adapter.rows, ChangedColumns{});
+  changes.scrolls.clear();
   changes.any = false;
   changes.wholeScreen = false;
+}
+
+void SetScreenSize(Machine& machine, ScreenSize size) {
+  CheckGeometry(size.rows, size.columns);
+  Adapter& adapter = machine.adapter;
+  adapter.rows = size.rows;
+  adapter.columns = size.columns;
+  WriteBdaWord(machine, pc::bda::kColumns, adapter.columns);
+  WriteBdaWord(machine, pc::bda::kPageSize,
+               static_cast<uint16_t>(adapter.rows * adapter.columns * 2u));
+  machine.memory[LinearAddress(pc::kBiosDataSegment, pc::bda::kRowsMinusOne)] =
+      static_cast<uint8_t>(adapter.rows - 1);
+  const uint16_t row = std::min<uint16_t>(CursorRow(machine), adapter.rows - 1);
+  const uint16_t column = std::min<uint16_t>(CursorColumn(machine), adapter.columns - 1);
+  WriteBdaWord(machine, pc::bda::kCursorPositions,
+               pc::MakeWord(static_cast<uint8_t>(row), static_cast<uint8_t>(column)));
+  BlankPage(machine);
+  MarkWholeScreen(machine);
 }
 
 uint16_t CursorRow(const Machine& machine) {

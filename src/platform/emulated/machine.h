@@ -5,8 +5,10 @@
 // those in. The pc.h services act on the current machine.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,14 +74,42 @@ struct ChangedColumns {
   bool Any() const { return first <= last; }
 };
 
+// A BIOS scroll of a window as wide as the page: rows top..bottom moved up
+// (toward row 0) or down by `lines`, the rows that came in blank.
+struct RowScroll {
+  uint16_t top = 0;
+  uint16_t bottom = 0;
+  uint16_t lines = 0;
+  bool up = true;
+  bool operator==(const RowScroll&) const = default;
+};
+
+// Moves the rows of a copy of the page (`width` items a row) as `scroll`
+// moved the page's; the rows that came in keep what they held.
+template <typename Item>
+void MoveRows(Item* rows, size_t width, const RowScroll& scroll) {
+  const int height = scroll.bottom - scroll.top + 1;
+  for (int i = 0; i + scroll.lines < height; ++i) {
+    const int row = scroll.up ? scroll.top + i : scroll.bottom - i;
+    const int from = scroll.up ? row + scroll.lines : row - scroll.lines;
+    std::copy_n(rows + static_cast<size_t>(from) * width, width,
+                rows + static_cast<size_t>(row) * width);
+  }
+}
+
 // What of the visible page may look different since the changes were last
-// taken (TakeScreenChanges). Every store into a visible cell marks it, by
+// taken (TakeScreenChanges): first the scrolls of whole rows, in order, and
+// then the cells marked. Every store into a visible cell marks it, by
 // whichever path it came (the program's stores, the BIOS scroll, the console
-// library's output); a change of the character generator or of the geometry
-// marks the whole screen, since any cell may then draw differently.
+// library's output); a scroll of whole rows is told rather than marked, and
+// the marks made before it move with their rows, so that a copy of the page
+// moved by the scrolls differs from the page only in marked cells. A change
+// of the character generator or of the geometry marks the whole screen,
+// since any cell may then draw differently.
 struct ScreenChanges {
+  std::vector<RowScroll> scrolls;    // before the marks, in the order they came
   std::vector<ChangedColumns> rows;  // one a row of the adapter; unchanged rows have none
-  bool any = false;                  // some row has changed columns
+  bool any = false;                  // a scroll came or some row has changed columns
   bool wholeScreen = false;          // look at every cell afresh (the first look, a new font)
   // Where the visible page lies, kept with the marks since every store
   // looks at it: its linear address, its bytes and a row's bytes.
@@ -202,6 +232,12 @@ void MarkWholeScreen(Machine& machine);
 // storage from call to call. There is one taker: the front end that shows
 // the screen.
 void TakeScreenChanges(Machine& machine, ScreenChanges& into);
+
+// The adapter takes another size, as a screen that changed size gives it:
+// the BIOS data area says so, the page is blank in 07h, the cursor is kept
+// within it, its shape and the character generator are as they were.
+// Faults on a size no text mode can address.
+void SetScreenSize(Machine& machine, ScreenSize size);
 
 // Zero-based cursor row and column of page 0.
 uint16_t CursorRow(const Machine& machine);

@@ -47,6 +47,37 @@ void LoadUserFont(Machine& machine, const pc::Registers& regs, bool reprogram) {
   MarkWholeScreen(machine);
 }
 
+// Scrolls kept between two looks at the most; past that the whole screen is
+// looked at again, which the next look can afford.
+constexpr size_t kMostScrolls = 16;
+
+// A scroll of whole rows is told: the marks move with their rows, and only
+// the rows that come in are marked. Any other window is marked whole.
+void NoteScroll(Machine& machine, const RowScroll& scroll, uint16_t left, uint16_t right) {
+  ScreenChanges& changes = machine.screenChanges;
+  const int height = scroll.bottom - scroll.top + 1;
+  const bool wholeRows = left == 0 && right == machine.adapter.columns - 1;
+  if (!wholeRows || scroll.lines >= height || changes.rows.size() < machine.adapter.rows) {
+    for (uint16_t row = scroll.top; row <= scroll.bottom; ++row) {
+      MarkCells(machine, row, left, right);
+    }
+    return;
+  }
+  if (changes.scrolls.size() >= kMostScrolls) {
+    MarkWholeScreen(machine);
+    return;
+  }
+  changes.scrolls.push_back(scroll);
+  MoveRows(changes.rows.data(), 1, scroll);
+  const uint16_t firstIn =
+      scroll.up ? static_cast<uint16_t>(scroll.bottom - scroll.lines + 1) : scroll.top;
+  for (uint16_t i = 0; i < scroll.lines; ++i) {
+    changes.rows[firstIn + i] = ChangedColumns{};
+    MarkCells(machine, static_cast<uint16_t>(firstIn + i), left, right);
+  }
+  changes.any = true;
+}
+
 }  // namespace
 
 void ScrollWindow(Machine& machine, bool up, uint8_t lines, uint8_t attribute, uint16_t top,
@@ -72,62 +103,76 @@ void ScrollWindow(Machine& machine, bool up, uint8_t lines, uint8_t attribute, u
         to[at + 1] = attribute;
       }
     }
-    MarkCells(machine, row, left, right);
+  }
+  NoteScroll(machine, {top, bottom, lines, up}, left, right);
+}
+
+namespace {
+
+void SetCursorPosition(Machine& machine, const pc::Registers& regs) {
+  const uint8_t page = HighByte(regs.bx);
+  if (page < 8) {
+    WriteBdaWord(machine, static_cast<uint16_t>(pc::bda::kCursorPositions + page * 2), regs.dx);
   }
 }
 
+void ReadCursor(const Machine& machine, pc::Registers& regs) {
+  const uint8_t page = HighByte(regs.bx) & 7;
+  regs.dx = ReadBdaWord(machine, static_cast<uint16_t>(pc::bda::kCursorPositions + page * 2));
+  regs.cx = ReadBdaWord(machine, pc::bda::kCursorType);
+}
+
+void CurrentMode(const Machine& machine, pc::Registers& regs) {
+  regs.ax = MakeWord(static_cast<uint8_t>(machine.adapter.columns), machine.adapter.mode);
+  regs.bx = MakeWord(machine.memory[LinearAddress(pc::kBiosDataSegment, pc::bda::kActivePage)],
+                     LowByte(regs.bx));
+}
+
+// Function 11h; a CGA or MDA BIOS leaves the registers alone.
+void CharacterGenerator(Machine& machine, pc::Registers& regs) {
+  const Adapter& adapter = machine.adapter;
+  if (!adapter.fontServices) return;
+  switch (LowByte(regs.ax)) {
+    case 0x00:  // load user font
+      LoadUserFont(machine, regs, false);
+      break;
+    case 0x10:  // load user font and reprogram the display
+      LoadUserFont(machine, regs, true);
+      break;
+    case 0x30:  // font information
+      regs.cx = adapter.charHeight;
+      regs.dx = MakeWord(HighByte(regs.dx), static_cast<uint8_t>(adapter.rows - 1));
+      regs.esBp = RomFont(adapter.charHeight);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 void VideoBios(Machine& machine, pc::Registers& regs) {
-  Adapter& adapter = machine.adapter;
   switch (HighByte(regs.ax)) {
-    case 0x01: {  // set cursor type
+    case 0x01:  // set cursor type
       WriteBdaWord(machine, pc::bda::kCursorType, regs.cx);
       break;
-    }
-    case 0x02: {  // set cursor position
-      const uint8_t page = HighByte(regs.bx);
-      if (page < 8) {
-        WriteBdaWord(machine, static_cast<uint16_t>(pc::bda::kCursorPositions + page * 2), regs.dx);
-      }
+    case 0x02:  // set cursor position
+      SetCursorPosition(machine, regs);
       break;
-    }
-    case 0x03: {  // read cursor position and type
-      const uint8_t page = HighByte(regs.bx) & 7;
-      regs.dx = ReadBdaWord(machine, static_cast<uint16_t>(pc::bda::kCursorPositions + page * 2));
-      regs.cx = ReadBdaWord(machine, pc::bda::kCursorType);
+    case 0x03:  // read cursor position and type
+      ReadCursor(machine, regs);
       break;
-    }
-    case 0x06:    // scroll window up
-    case 0x07: {  // scroll window down
+    case 0x06:  // scroll window up
+    case 0x07:  // scroll window down
       ScrollWindow(machine, HighByte(regs.ax) == 0x06, LowByte(regs.ax), HighByte(regs.bx),
                    HighByte(regs.cx), LowByte(regs.cx), HighByte(regs.dx), LowByte(regs.dx));
       break;
-    }
-    case 0x0F: {  // current video mode
-      regs.ax = MakeWord(static_cast<uint8_t>(adapter.columns), adapter.mode);
-      regs.bx = MakeWord(machine.memory[LinearAddress(pc::kBiosDataSegment, pc::bda::kActivePage)],
-                         LowByte(regs.bx));
+    case 0x0F:  // current video mode
+      CurrentMode(machine, regs);
       break;
-    }
-    case 0x11: {                         // character generator
-      if (!adapter.fontServices) break;  // a CGA or MDA BIOS leaves the registers alone
-      switch (LowByte(regs.ax)) {
-        case 0x00:  // load user font
-          LoadUserFont(machine, regs, false);
-          break;
-        case 0x10:  // load user font and reprogram the display
-          LoadUserFont(machine, regs, true);
-          break;
-        case 0x30: {  // font information
-          regs.cx = adapter.charHeight;
-          regs.dx = MakeWord(HighByte(regs.dx), static_cast<uint8_t>(adapter.rows - 1));
-          regs.esBp = RomFont(adapter.charHeight);
-          break;
-        }
-        default:
-          break;
-      }
+    case 0x11:  // character generator
+      CharacterGenerator(machine, regs);
       break;
-    }
     default:
       break;
   }

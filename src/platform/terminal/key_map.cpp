@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pc_facts.h"
+#include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminfo_entry.h"
 
 namespace terminal {
@@ -106,9 +107,8 @@ struct EntryKey {
 };
 
 std::string_view Sequence(const char* value) {
-  // nullptr: the entry lacks it; (char*)-1: it cancels it.
-  if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) return {};
-  return value;
+  const char* present = PresentString(value);
+  return present == nullptr ? std::string_view() : present;
 }
 
 // Every string of the entry whose name is a key's ('k...'), the standard

@@ -307,13 +307,14 @@ namespace {
 enum class Got : uint8_t { Bytes, Nothing, Interrupted, Hangup };
 
 // Waits at most `waitMs` for the terminal to send something and feeds all
-// of it that one read takes.
-Got WaitAndRead(int fd, KeyDecoder& decoder, int waitMs) {
-  pollfd waiting = {fd, POLLIN, 0};
-  const int ready = poll(&waiting, 1, waitMs);
+// of it that one read takes; a wake on `wakeFd` ends the wait.
+Got WaitAndRead(int fd, KeyDecoder& decoder, int waitMs, int wakeFd) {
+  pollfd waiting[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  const int ready = poll(waiting, wakeFd >= 0 ? 2 : 1, waitMs);
   if (ready < 0) return Got::Interrupted;  // a signal to look at
   if (ready == 0) return Got::Nothing;
-  if ((waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Got::Hangup;
+  if ((waiting[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Got::Hangup;
+  if ((waiting[0].revents & POLLIN) == 0) return Got::Interrupted;
   std::array<char, kReadBytes> bytes;
   const ssize_t count = read(fd, bytes.data(), bytes.size());
   if (count > 0) {
@@ -340,11 +341,11 @@ int EscDelayMs(const char* value) {
 }
 
 KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, int waitMs,
-                      int escDelayMs) {
+                      int escDelayMs, int wakeFd) {
   KeyEvent event{KeyEventKind::Key, {}};
   if (decoder.Next(adapter, false, event.key)) return event;
   if (!decoder.Waiting()) {
-    const Got got = WaitAndRead(fd, decoder, waitMs);
+    const Got got = WaitAndRead(fd, decoder, waitMs, wakeFd);
     if (got == Got::Hangup) return {KeyEventKind::Hangup, {}};
     if (got != Got::Bytes) return {};
     if (decoder.Next(adapter, false, event.key)) return event;
@@ -352,7 +353,7 @@ KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, 
   // The bytes end in what may go on (an ESC, a sequence the read cut): the
   // terminal sends the rest of a key at once, if there is a rest.
   while (decoder.Waiting()) {
-    const Got got = WaitAndRead(fd, decoder, escDelayMs);
+    const Got got = WaitAndRead(fd, decoder, escDelayMs, -1);
     if (got == Got::Hangup) return {KeyEventKind::Hangup, {}};
     if (got == Got::Interrupted) return {};
     if (got == Got::Nothing) return decoder.Next(adapter, true, event.key) ? event : KeyEvent{};

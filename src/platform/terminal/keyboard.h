@@ -88,9 +88,10 @@ int EscDelayMs(const char* value);
 // already give; otherwise waits at most `waitMs` (negative: for ever) for
 // bytes, reads what is there in one read, and when the bytes end in
 // something undecided waits up to `escDelayMs` more for the rest. None:
-// nothing within the wait, or a signal interrupted it (the caller looks at
-// its flags and calls again). Hangup: the terminal is gone.
+// nothing within the wait, or a signal interrupted it or made `wakeFd`
+// readable (the caller looks at its flags and calls again). Hangup: the
+// terminal is gone.
 KeyEvent ReadKeyEvent(int fd, KeyDecoder& decoder, const emu::Adapter& adapter, int waitMs,
-                      int escDelayMs = kDefaultEscDelayMs);
+                      int escDelayMs = kDefaultEscDelayMs, int wakeFd = -1);
 
 }  // namespace terminal

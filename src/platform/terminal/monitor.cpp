@@ -1,23 +1,9 @@
 #include "platform/terminal/monitor.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <cwchar>
+#include <cstdint>
 
 namespace terminal {
-
-namespace {
-
-constexpr char32_t kReplacement = U'\uFFFD';
-
-}  // namespace
-
-char32_t ShownCharacter(char32_t glyph) {
-  if (glyph < 0x20 || (glyph >= 0x7F && glyph < 0xA0)) return kReplacement;
-  if (wcwidth(static_cast<wchar_t>(glyph)) != 1) return kReplacement;
-  return glyph;
-}
 
 Monitor::Monitor(const Session& session)
     : writer_(session.capabilities, session.palette, session.rows, session.columns),
@@ -52,95 +38,58 @@ void Monitor::Fit(const emu::Machine& machine) {
   wholePage_ = true;
 }
 
-// What each code shows, looked up again only when the character generator
-// has changed: a cell then costs one lookup.
-const std::array<char32_t, 256>& Monitor::ShownCharacters(const emu::Adapter& adapter) {
-  if (!shownBuilt_ || shownGeneratorChanges_ != adapter.generatorChanges) {
-    const emu::GlyphCharacters glyphs = emu::CharactersOfGlyphs(adapter);
-    for (size_t code = 0; code < glyphs.size(); ++code) shown_[code] = ShownCharacter(glyphs[code]);
-    shownGeneratorChanges_ = adapter.generatorChanges;
-    shownBuilt_ = true;
+// Columns first..last of a row, from the page into the frame; a row of the
+// page lies in one piece, since a page never wraps its segment.
+void Monitor::ReadCells(const emu::Machine& machine, int row, int first, int last) {
+  const emu::GlyphCharacters& drawn = glyphs_.Of(machine.adapter);
+  const uint8_t* page = machine.memory.get() + emu::CellAddress(machine, static_cast<uint16_t>(row),
+                                                                static_cast<uint16_t>(first));
+  ScreenCell* cell = frame_.cells.data() + static_cast<size_t>(row) * frame_.columns + first;
+  for (int column = first; column <= last; ++column, ++cell, page += 2) {
+    cell->character = drawn[page[0]];
+    cell->attribute = page[1];
   }
-  return shown_;
 }
 
-namespace {
-
-// A row of the page lies in one piece: a page never wraps its segment.
-const uint8_t* PageRow(const emu::Machine& machine, int row, int column) {
-  return machine.memory.get() +
-         emu::CellAddress(machine, static_cast<uint16_t>(row), static_cast<uint16_t>(column));
+void Monitor::ReadWholePage(const emu::Machine& machine) {
+  frame_.repeats.clear();
+  for (int row = 0; row < frame_.rows; ++row) ReadCells(machine, row, 0, frame_.columns - 1);
 }
 
-}  // namespace
+// The rows the BIOS scrolled move in the frame as they moved on the page,
+// and the writer is told; then the marked cells are read. On a frame cut
+// from a larger page rows come in from outside it: all is read again.
+void Monitor::FollowChanges(const emu::Machine& machine) {
+  const bool wholePage =
+      frame_.rows == machine.adapter.rows && frame_.columns == machine.adapter.columns;
+  if (!changes_.scrolls.empty() && !wholePage) {
+    ReadWholePage(machine);
+    return;
+  }
+  frame_.repeats.resize(static_cast<size_t>(frame_.rows));
+  for (int row = 0; row < frame_.rows; ++row) frame_.repeats[static_cast<size_t>(row)] = row;
+  for (const emu::RowScroll& scroll : changes_.scrolls) {
+    emu::MoveRows(frame_.cells.data(), static_cast<size_t>(frame_.columns), scroll);
+    emu::MoveRows(frame_.repeats.data(), 1, scroll);
+    frame_.scrolls.push_back({scroll.top, scroll.bottom, scroll.lines, scroll.up});
+  }
+  const int rows = std::min<int>(frame_.rows, static_cast<int>(changes_.rows.size()));
+  for (int row = 0; row < rows; ++row) {
+    const emu::ChangedColumns& changed = changes_.rows[static_cast<size_t>(row)];
+    if (!changed.Any()) continue;
+    frame_.repeats[static_cast<size_t>(row)] = -1;
+    ReadCells(machine, row, changed.first, std::min<int>(changed.last, frame_.columns - 1));
+  }
+}
 
 std::string Monitor::Update(emu::Machine& machine) {
   Fit(machine);
   emu::TakeScreenChanges(machine, changes_);
-  const bool whole = wholePage_ || changes_.wholeScreen;
-  const size_t rowBytes = static_cast<size_t>(frame_.columns) * 2;
-  const auto rowCells = [&](std::vector<ScreenCell>& cells, int row) {
-    return cells.data() + static_cast<size_t>(row) * frame_.columns;
-  };
-  frame_.repeats.clear();
-  if (whole) {
-    page_.resize(static_cast<size_t>(frame_.rows) * rowBytes);
-    for (int row = 0; row < frame_.rows; ++row) {
-      std::memcpy(page_.data() + row * rowBytes, PageRow(machine, row, 0), rowBytes);
-    }
+  frame_.scrolls.clear();
+  if (wholePage_ || changes_.wholeScreen) {
+    ReadWholePage(machine);
   } else {
-    frame_.repeats.resize(static_cast<size_t>(frame_.rows));
-    for (int row = 0; row < frame_.rows; ++row) frame_.repeats[row] = row;
-  }
-  if (!whole && changes_.any) {
-    // A row whose bytes are those of a row just above or below as it was
-    // (a scroll moves every row of the page) is that row's cells again.
-    bool moved = false;
-    for (int row = 0; row < frame_.rows; ++row) {
-      if (static_cast<size_t>(row) >= changes_.rows.size() || !changes_.rows[row].Any()) continue;
-      const uint8_t* now = PageRow(machine, row, 0);
-      int& from = frame_.repeats[row];
-      from = -1;
-      for (const int was : {row, row + 1, row - 1}) {
-        if (was >= 0 && was < frame_.rows &&
-            std::memcmp(now, page_.data() + was * rowBytes, rowBytes) == 0) {
-          from = was;
-          break;
-        }
-      }
-      moved = moved || (from >= 0 && from != row);
-    }
-    // Rows that move both ways (rows that happen to be alike) are read afresh.
-    if (moved && !MoveRepeatedRows(frame_.cells.data(), frame_.repeats,
-                                   static_cast<size_t>(frame_.columns))) {
-      for (int row = 0; row < frame_.rows; ++row) {
-        if (frame_.repeats[row] != row) frame_.repeats[row] = -1;
-      }
-    }
-    const std::array<char32_t, 256>& shown = ShownCharacters(machine.adapter);
-    for (int row = 0; row < frame_.rows; ++row) {
-      if (frame_.repeats[row] == row) continue;
-      std::memcpy(page_.data() + row * rowBytes, PageRow(machine, row, 0), rowBytes);
-      if (frame_.repeats[row] >= 0) continue;
-      const int first = changes_.rows[row].first;
-      const int last = std::min<int>(changes_.rows[row].last, frame_.columns - 1);
-      const uint8_t* page = PageRow(machine, row, first);
-      ScreenCell* cell = rowCells(frame_.cells, row) + first;
-      for (int column = first; column <= last; ++column, ++cell, page += 2) {
-        cell->character = shown[page[0]];
-        cell->attribute = page[1];
-      }
-    }
-  } else if (whole) {
-    const std::array<char32_t, 256>& shown = ShownCharacters(machine.adapter);
-    for (int row = 0; row < frame_.rows; ++row) {
-      const uint8_t* page = page_.data() + row * rowBytes;
-      ScreenCell* cell = rowCells(frame_.cells, row);
-      for (int column = 0; column < frame_.columns; ++column, ++cell, page += 2) {
-        cell->character = shown[page[0]];
-        cell->attribute = page[1];
-      }
-    }
+    FollowChanges(machine);
   }
   wholePage_ = false;
   frame_.cursorRow = emu::CursorRow(machine);

@@ -1,14 +1,13 @@
 // The monitor: the emulated adapter's text page in the taken terminal, each
 // cell as the character its glyph draws in the current character generator,
 // so no byte of the document ever reaches the terminal as a control code.
-// Only the cells the adapter marks as changed are looked at again, and the
-// screen writer sends only what the terminal does not show yet.
+// Only what the adapter says changed is looked at again: the rows its BIOS
+// scrolled are moved, and told to the screen writer, and the cells marked
+// are read afresh; the writer sends only what the terminal does not show
+// yet.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/emulated/font_catalogue.h"
 #include "platform/emulated/machine.h"
@@ -34,22 +33,17 @@ class Monitor {
 
  private:
   void Fit(const emu::Machine& machine);
-  const std::array<char32_t, 256>& ShownCharacters(const emu::Adapter& adapter);
+  void ReadWholePage(const emu::Machine& machine);
+  void FollowChanges(const emu::Machine& machine);
+  void ReadCells(const emu::Machine& machine, int row, int first, int last);
 
   ScreenWriter writer_;
   Frame frame_;
   int terminalRows_;
   int terminalColumns_;
-  bool wholePage_ = true;              // every cell of the frame to be read afresh
-  std::array<char32_t, 256> shown_{};  // of each code, for the generator counted below
-  uint32_t shownGeneratorChanges_ = 0;
-  bool shownBuilt_ = false;
+  bool wholePage_ = true;  // every cell of the frame to be read afresh
+  emu::GlyphTable glyphs_;
   emu::ScreenChanges changes_;
-  std::vector<uint8_t> page_;  // the page's bytes as the frame shows them
 };
-
-// The character the terminal shows for a glyph: itself when it is printable
-// and one column wide, otherwise U+FFFD.
-char32_t ShownCharacter(char32_t glyph);
 
 }  // namespace terminal

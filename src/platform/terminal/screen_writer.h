@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/terminal/capability_format.h"
 #include "platform/terminal/colours.h"
+#include "platform/terminal/cursor_motion.h"
+#include "platform/terminal/row_writer.h"
+#include "platform/terminal/terminal_capabilities.h"
 
 namespace terminal {
 
@@ -31,6 +33,15 @@ namespace terminal {
 struct ScreenCell {
   char32_t character = U' ';
   uint8_t attribute = 0x07;
+};
+
+// Rows top..bottom of a frame moved `lines` rows up (toward row 0) or down,
+// those that came in new.
+struct FrameScroll {
+  int top = 0;
+  int bottom = 0;
+  int lines = 0;
+  bool up = true;
 };
 
 // What the terminal is to show: the cells of its top left rows x columns
@@ -45,6 +56,10 @@ struct Frame {
   // For each row, the row of the frame last given to Update whose cells it
   // repeats, or -1: only those rows are looked at afresh. Empty: every row.
   std::vector<int> repeats;
+  // The scrolls of whole rows that took the last frame given to Update to
+  // this one, in order, where someone knows them: the writer tries them
+  // first, and looks for a scroll of its own only where none is told.
+  std::vector<FrameScroll> scrolls;
 };
 
 // Rows that repeat another row of the last frame, moved in place within
@@ -72,32 +87,6 @@ bool MoveRepeatedRows(Cell* rows, const std::vector<int>& repeats, size_t width)
   return true;
 }
 
-// The capabilities of a terminfo entry the writer uses, as strings (empty
-// where the entry lacks one; padding already taken out) and flags.
-struct TerminalCapabilities {
-  std::string enterCaMode, exitCaMode, keypadXmit, keypadLocal;
-  std::string clearScreen, clrEol, clrEos, cursorHome;
-  std::string cursorAddress, columnAddress, rowAddress;
-  std::string parmRight, parmLeft, parmUp, parmDown;
-  std::string cursorRight, cursorLeft, cursorUp, cursorDown, carriageReturn;
-  std::string changeScrollRegion, scrollForward, scrollReverse, parmIndex, parmRindex;
-  std::string exitAttributeMode, enterBold, enterBlink, enterUnderline, enterReverse;
-  std::string setAForeground, setABackground, setForeground, setBackground;
-  std::string cursorInvisible, cursorNormal, cursorVisible;
-  bool autoRightMargin = false;
-  bool eatNewlineGlitch = false;
-  bool backColourErase = false;
-  bool moveStandoutMode = false;
-  int colours = -1;
-  int pairs = -1;
-};
-
-// The capabilities of the entry setupterm made current.
-TerminalCapabilities CurrentTerminalCapabilities();
-// The capabilities of terminal type `type` (null: $TERM), the entry in force
-// left as it was; false when the database has no such type.
-bool CapabilitiesOfType(const char* type, TerminalCapabilities& capabilities);
-
 class ScreenWriter {
  public:
   // For a terminal of `rows` x `columns` described by `capabilities`;
@@ -122,96 +111,42 @@ class ScreenWriter {
   // The terminal is now `rows` x `columns`; as Invalidate.
   void Resize(int rows, int columns);
 
-  // One key a cell for what it shows: the character and the colours and
-  // renditions it is seen in (a blank keeps only what a blank shows).
-  using Key = uint64_t;
-
-  // What the writer knows of the terminal besides its cells.
-  struct Rendition {
-    int16_t foreground = -1;  // -1: the terminal's own
-    int16_t background = -1;
-    bool bold = false;
-    bool blink = false;
-    bool underline = false;
-    bool reverse = false;
-    bool operator==(const Rendition&) const = default;
-  };
-  struct Cursor {
-    int row = -1;     // -1: not known
-    int column = -1;  // == the terminal's columns: past the last one, a wrap pending
-    bool renditionKnown = false;
-    Rendition rendition;
-    int regionTop = -1;  // the scroll region; -1: not known
-    int regionBottom = -1;
-    int visibility = -1;  // 0 hidden, 1 normal, 2 very visible; -1: not known
-  };
-  struct State {
-    std::vector<Key> shown;  // rows x columns
-    Cursor cursor;
-  };
-
  private:
-  // The frame, as keys over the whole terminal (a key holds the character
-  // drawn), and the attribute of each cell; kept from update to update for
-  // its storage.
-  struct Desired {
-    int rows = 0;  // the frame's, within the terminal
-    int columns = 0;
-    bool wholeTerminal = false;  // the frame covers every cell
-    std::vector<Key> keys;       // terminal rows x columns
-    std::vector<uint8_t> attributes;
-    bool kept = false;  // keys hold the last frame given, for its rows to be reused
+  // A scroll of the terminal's rows: region top..bottom, `lines` up or down.
+  struct ScrollPlan {
+    bool up = true;
+    int lines = 0;  // 0: no scroll
+    int top = 0;
+    int bottom = 0;
   };
-  struct ScrollPlan;
-  struct Way;
-  struct Move;
+  using ScrollPlans = std::vector<ScrollPlan>;
 
-  bool Draw(State& state, const Desired& desired, bool clear, const ScrollPlan* scroll,
-            size_t budget, std::string& out);
-  void DrawRow(State& state, const Desired& desired, int row, std::string& out);
-  void WriteSpan(State& state, const Desired& desired, int row, int first, int last,
-                 std::string& out) const;
-  void WriteCells(State& state, const Desired& desired, int row, int first, int end,
-                  std::string& out) const;
-  size_t LeastForward(int distance, int to) const;
-  void Clear(State& state, const Desired& desired, std::string& out) const;
-  ScrollPlan BestScroll(const State& state, const Desired& desired);
-  void Scroll(State& state, const Desired& desired, const ScrollPlan& plan, std::string& out) const;
-  void MoveTo(Cursor& cursor, int row, int column, std::string& out) const;
-  void MoveTo(Cursor& cursor, int row, int column, const Move& move, std::string& out) const;
-  Move PlanMove(const Cursor& cursor, int row, int column) const;
-  void AppendMove(const Move& move, const Cursor& cursor, int row, int column,
-                  std::string& out) const;
-  Way HorizontalWay(int from, int to) const;
-  void AppendHorizontal(const Way& way, int from, int to, std::string& out) const;
-  Rendition Target(const Cursor& cursor, const Rendition& wanted, bool blank) const;
-  void SetRendition(Cursor& cursor, const Rendition& wanted, bool blank, std::string& out) const;
-  void SetRegion(Cursor& cursor, int top, int bottom, std::string& out) const;
-  Key ErasedKey(const Cursor& cursor) const;
-  bool CanErase(const Rendition& rendition) const;
+  void TakeFrame(const Frame& frame);
+  void ConvertRows(const Frame& frame, bool reuse);
+  bool Draw(State& state, bool clear, const ScrollPlans& scrolls, size_t budget, std::string& out);
+  void DrawShortest(const ScrollPlans& scrolls, std::string& out);
+  void PlaceCursor(const Frame& frame, std::string& out);
+  void Clear(State& state, std::string& out) const;
+  bool Told(const Frame& frame, ScrollPlans& plans) const;
+  ScrollPlan BestScroll(const State& state);
+  void Consider(const State& state, bool up, int lines, int& bestGain, ScrollPlan& best) const;
+  bool RowsEqual(const State& state, int wanted, int shown) const;
+  void Scroll(State& state, const ScrollPlan& plan, std::string& out) const;
 
   TerminalCapabilities caps_;
-  // The capabilities with parameters, ready to be filled in.
-  CapabilityFormat cursorAddress_, columnAddress_, rowAddress_;
-  CapabilityFormat parmRight_, parmLeft_, parmUp_, parmDown_;
-  CapabilityFormat changeScrollRegion_, parmIndex_, parmRindex_;
-  CapabilityFormat setAForeground_, setABackground_, setForeground_, setBackground_;
-  Palette palette_;
   int rows_;
   int columns_;
-  std::vector<Rendition> renditions_;  // of each PC attribute
-  std::vector<char> hidden_;           // the attribute shows no character
-  std::vector<Key> textKeys_;          // of each PC attribute: a key less its character
-  std::vector<Key> blankKeys_;         // of each PC attribute: the key of a blank
+  CursorMotion motion_;
+  RowWriter rowWriter_;
   State state_;
   bool invalid_ = true;
   // Storage kept between updates: the frame as keys, the ways tried, the
-  // rows a scroll would leave in place, a row's erased end.
-  Desired desired_;
+  // rows a scroll would leave in place, the scrolls to try.
+  DesiredScreen desired_;
   State trial_;
   std::string attempt_;
   std::vector<char> settledRows_;
-  std::string erased_;
+  ScrollPlans scrolls_;
 };
 
 }  // namespace terminal

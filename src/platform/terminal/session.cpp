@@ -78,10 +78,7 @@ bool WaitUntilWritable(int fd) {
 }  // namespace
 
 const char* StringCapability(const char* name) {
-  const char* sequence = tigetstr(name);
-  // (char*)-1: the description has no capability of that name at all.
-  if (sequence == nullptr || reinterpret_cast<std::intptr_t>(sequence) == -1) return nullptr;
-  return sequence;
+  return PresentString(tigetstr(name));
 }
 
 Geometry FitGeometry(int rows, int columns) {

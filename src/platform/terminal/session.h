@@ -11,7 +11,7 @@
 
 #include "platform/terminal/colours.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_capabilities.h"
 
 namespace terminal {
 

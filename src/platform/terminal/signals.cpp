@@ -13,6 +13,21 @@ namespace terminal {
 
 namespace {
 
+// A build with a sanitizer leaves a crash to the sanitizer, which catches
+// SEGV and BUS itself to say where the program went wrong; a handler here
+// would end the process before it could.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCrashesToSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kCrashesToSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kCrashesToSanitizer = false;
+#endif
+
+bool LeftToSanitizer(int signal) {
+  return kCrashesToSanitizer && (signal == SIGSEGV || signal == SIGBUS);
+}
+
 // The handler reads these; they change only while no ending signal can
 // arrive between two of their writes that matter (see ArmGiveBack).
 struct GiveBack {
@@ -26,6 +41,42 @@ struct GiveBack {
 GiveBack giveBack;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
+// The wake pipe: its read end for the waits, its write end for the handlers.
+int wakes[2] = {-1, -1};
+
+void Wake() {
+  const int savedErrno = errno;
+  if (wakes[1] >= 0) {
+    const char byte = 1;
+    // Non-blocking: a pipe already full has a wake in it.
+    [[maybe_unused]] const ssize_t written = write(wakes[1], &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+// A descriptor above the standard three: with one of them closed at start,
+// a pipe would otherwise take its number and stand in for it.
+int AboveStandard(int fd) {
+  if (fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
+void OpenWakes() {
+  if (wakes[0] >= 0) return;
+  int ends[2];
+  if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
+  const int reading = AboveStandard(ends[0]);
+  const int writing = AboveStandard(ends[1]);
+  if (reading >= 0 && writing >= 0) {
+    wakes[0] = reading;
+    wakes[1] = writing;
+    return;
+  }
+  if (reading >= 0) close(reading);
+  if (writing >= 0) close(writing);
+}
 
 // A terminal that does not read must not hold the process: the descriptor
 // is made non-blocking (for every copy of it), the modes are set at once
@@ -97,10 +148,12 @@ void OnEndingSignal(int signal) {
 
 void OnContinue(int) {
   continued = 1;
+  Wake();
 }
 
 void OnResize(int) {
   resized = 1;
+  Wake();
 }
 
 // A stop asked for from outside (kill -TSTP): the terminal goes back to the
@@ -115,13 +168,17 @@ void OnStop(int signal) {
   if (flags >= 0) fcntl(fd, F_SETFL, flags);
   Install(signal, OnStop, true);
   continued = 1;
+  Wake();
   errno = savedErrno;
 }
 
 }  // namespace
 
 void CatchSignals() {
-  for (const int signal : emu::EndingSignals()) Install(signal, OnEndingSignal);
+  OpenWakes();
+  for (const int signal : emu::EndingSignals()) {
+    if (!LeftToSanitizer(signal)) Install(signal, OnEndingSignal);
+  }
   Install(SIGCONT, OnContinue, true);
   Install(SIGWINCH, OnResize, true);
   Install(SIGTSTP, OnStop, true);
@@ -154,6 +211,16 @@ bool TakeResized() {
   if (resized == 0) return false;
   resized = 0;
   return true;
+}
+
+int WakeDescriptor() {
+  return wakes[0];
+}
+
+void TakeWakes() {
+  char bytes[64];
+  while (wakes[0] >= 0 && read(wakes[0], bytes, sizeof bytes) > 0) {
+  }
 }
 
 }  // namespace terminal

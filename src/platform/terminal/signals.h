@@ -19,7 +19,8 @@ namespace terminal {
 // (emu::EndingSignals: TERM, HUP, INT, the crash signals, SYS, PWR, the
 // real-time signals...), TSTP (the terminal is given back before the
 // process stops), CONT and WINCH. A signal ignored at start (nohup) is left
-// ignored.
+// ignored; in a build with a sanitizer, SEGV and BUS are left to the
+// sanitizer.
 void CatchSignals();
 
 // While the terminal is taken: what giving it back takes. `reset` is
@@ -39,5 +40,12 @@ void DisarmGiveBack();
 bool TakeContinued();
 // True once after the terminal changed size (SIGWINCH).
 bool TakeResized();
+
+// A descriptor that becomes readable when CONT or WINCH arrives (-1 before
+// CatchSignals, or where no pipe could be had): a wait that polls it with
+// the terminal ends for them however close to its start they came, rather
+// than at its time-out. TakeWakes empties it.
+int WakeDescriptor();
+void TakeWakes();
 
 }  // namespace terminal

@@ -13,11 +13,8 @@ namespace terminal {
 
 namespace {
 
-// A key-pressed test that follows one that found nothing waits this long
-// for a key, so that a program polling the keyboard does not spin.
-constexpr int kIdlePollWaitMs = 100;
-// A waiting read looks up from the keyboard this often at the least.
-constexpr int kWaitSliceMs = 200;
+// Waits with no end: a key, a signal or a wake (signals.h) ends them.
+constexpr int kForEver = -1;
 
 }  // namespace
 
@@ -76,19 +73,33 @@ void TerminalFrontend::ResumeIfContinued() {
   Send(monitor_->Begin() + monitor_->Update(*machine_));
 }
 
-void TerminalFrontend::RepaintIfResized() {
-  if (!TakeResized() || monitor_ == nullptr) return;
-  LearnNewSize(session_);
+// The terminal took another size: the page as it is, cut or padded, at
+// once, and the adapter's size for the new one kept for the program to
+// take where it follows sizes. When it is waiting to take it
+// (`programFollows`), the page is left for it to draw at its new size.
+void TerminalFrontend::FollowResize(bool programFollows) {
+  if (!TakeResized() || monitor_ == nullptr || !LearnNewSize(session_)) return;
   monitor_->Resize(session_.rows, session_.columns);
-  Send(monitor_->Update(*machine_));
+  const Geometry fitted = FitGeometry(session_.rows, session_.columns);
+  const emu::Adapter& adapter = machine_->adapter;
+  sizePending_ = fitted.rows != adapter.rows || fitted.columns != adapter.columns;
+  newSize_ = {fitted.rows, fitted.columns};
+  if (!(programFollows && sizePending_)) Send(monitor_->Update(*machine_));
 }
 
-bool TerminalFrontend::ReadOne(emu::KeyStroke& key, int waitMs) {
-  const KeyEvent event =
-      ReadKeyEvent(session_.fd, *decoder_, machine_->adapter, waitMs, session_.escDelayMs);
-  if (event.kind == KeyEventKind::Hangup) EndBySignal(SIGHUP);
+// The wakes taken before the flags are looked at: a signal after that
+// leaves a wake for the next wait.
+void TerminalFrontend::LookAtSignals(bool programFollows) {
+  TakeWakes();
   ResumeIfContinued();
-  RepaintIfResized();
+  FollowResize(programFollows);
+}
+
+bool TerminalFrontend::ReadOne(emu::KeyStroke& key, int waitMs, bool programFollows) {
+  const KeyEvent event = ReadKeyEvent(session_.fd, *decoder_, machine_->adapter, waitMs,
+                                      session_.escDelayMs, WakeDescriptor());
+  if (event.kind == KeyEventKind::Hangup) EndBySignal(SIGHUP);
+  LookAtSignals(programFollows);
   if (event.kind != KeyEventKind::Key) return false;
   key = event.key;
   return true;
@@ -110,19 +121,33 @@ bool TerminalFrontend::NextKey(emu::KeyStroke& key, bool wait) {
     typedAhead_.pop_front();
     return true;
   }
-  if (!wait) {
-    const bool idle = machine_->console.idlePolls > 1;
-    return ReadOne(key, idle ? kIdlePollWaitMs : 0);
-  }
-  while (!ReadOne(key, kWaitSliceMs)) {
+  // A program that tests the keyboard again and again with nothing between
+  // is waiting for a key: from its second test on, the test waits for one.
+  if (!wait) return ReadOne(key, machine_->console.idlePolls > 1 ? kForEver : 0);
+  while (!ReadOne(key, kForEver)) {
   }
   return true;
 }
 
+bool TerminalFrontend::NewScreenSize(emu::ScreenSize& size) {
+  if (!sizePending_) return false;
+  size = newSize_;
+  sizePending_ = false;
+  return true;
+}
+
+bool TerminalFrontend::NextKeyUnlessResized(emu::KeyStroke& key) {
+  Take();
+  if (!typedAhead_.empty()) return NextKey(key, true);
+  while (!sizePending_) {
+    if (ReadOne(key, kForEver, true)) return true;
+  }
+  return false;
+}
+
 void TerminalFrontend::Present() {
   Take();
-  ResumeIfContinued();
-  RepaintIfResized();
+  LookAtSignals(false);
   Send(monitor_->Update(*machine_));
 }
 
@@ -132,9 +157,9 @@ void TerminalFrontend::Pause(uint16_t milliseconds) {
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
-    poll(nullptr, 0, static_cast<int>(left));
-    ResumeIfContinued();
-    RepaintIfResized();
+    pollfd wake = {WakeDescriptor(), POLLIN, 0};
+    poll(&wake, wake.fd >= 0 ? 1 : 0, static_cast<int>(left));
+    LookAtSignals(false);
   }
 }
 

@@ -33,6 +33,8 @@ class TerminalFrontend : public emu::Frontend {
   void Attach(emu::Machine* machine);
 
   bool NextKey(emu::KeyStroke& key, bool wait) override;
+  bool NewScreenSize(emu::ScreenSize& size) override;
+  bool NextKeyUnlessResized(emu::KeyStroke& key) override;
   void Present() override;
   void Pause(uint16_t milliseconds) override;
   uint8_t PrinterStatus(uint16_t port) override;
@@ -50,8 +52,9 @@ class TerminalFrontend : public emu::Frontend {
   void Take();
   void Send(const std::string& bytes);
   void ResumeIfContinued();
-  void RepaintIfResized();
-  bool ReadOne(emu::KeyStroke& key, int waitMs);
+  void FollowResize(bool programFollows);
+  void LookAtSignals(bool programFollows);
+  bool ReadOne(emu::KeyStroke& key, int waitMs, bool programFollows = false);
   // Reads the keys already typed into the queue; true when Esc is among
   // them. Printing asks this while a byte waits on its device.
   bool EscTyped();
@@ -62,6 +65,9 @@ class TerminalFrontend : public emu::Frontend {
   std::unique_ptr<KeyDecoder> decoder_;  // likewise
   emu::Machine* machine_ = nullptr;
   std::deque<emu::KeyStroke> typedAhead_;  // read while printing, not yet given out
+  // The adapter's size for the terminal's, until the program takes it.
+  emu::ScreenSize newSize_;
+  bool sizePending_ = false;
 };
 
 }  // namespace terminal

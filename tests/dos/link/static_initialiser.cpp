@@ -13,7 +13,7 @@ int answer = Answer();
 
 }  // namespace
 
-void DosMain() {
+[[gnu::used]] void DosMain() {
   for (;;) {
     ++answer;
   }

@@ -4,10 +4,10 @@
 #include "platform/dos/far_memory.h"
 
 extern "C" {
-uint16_t runner_caller_ss;
-uint16_t runner_caller_sp;
+[[gnu::used]] uint16_t runner_caller_ss;
+[[gnu::used]] uint16_t runner_caller_sp;
 // The hooks' own stack: the interrupted program's may be nearly full.
-uint8_t runner_stack[2048];
+[[gnu::used]] uint8_t runner_stack[2048];
 // In the code segment, next to the stubs that need them before DS is theirs.
 extern uint8_t runner_data_segment[];
 extern uint8_t runner_busy[];
@@ -15,7 +15,8 @@ extern uint8_t runner_old_vectors[];
 void runner_int15();
 void runner_int16();
 void runner_int17();
-bool runner_exec(uint16_t path, uint16_t parameters);
+void runner_int21();
+[[gnu::regparm(0)]] bool runner_exec(uint16_t path, uint16_t parameters);
 }
 
 // One stub a vector. A call that comes while the runner is inside a hook
@@ -27,7 +28,7 @@ asm(R"(
 runner_data_segment: .word 0
 runner_busy: .byte 0
   .balign 2
-runner_old_vectors: .long 0, 0, 0
+runner_old_vectors: .long 0, 0, 0, 0
 saved_ss: .word 0
 saved_esp: .long 0
 exec_ss: .word 0
@@ -81,6 +82,7 @@ chain: .byte 0
   HOOK runner_int15, 0x15, 0
   HOOK runner_int16, 0x16, 4
   HOOK runner_int17, 0x17, 8
+  HOOK runner_int21, 0x21, 12
 
   # int 21h AX=4B00h, DS:DX the path, ES:BX the parameter block. Older DOS
   # versions lose every register but CS:IP, so SS:ESP and the segments are
@@ -138,7 +140,8 @@ uint16_t CodeOffset(const void* symbol) {
   return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(symbol));
 }
 
-constexpr uint8_t kVectors[3] = {0x15, 0x16, 0x17};
+constexpr uint8_t kVectors[4] = {0x15, 0x16, 0x17, 0x21};
+int hooked = 0;
 
 void SetOldVector(int slot, dos::FarPointer vector) {
   const auto at = static_cast<uint16_t>(CodeOffset(runner_old_vectors) + slot * 4);
@@ -156,10 +159,11 @@ dos::FarPointer OldVector(int slot) {
 
 }  // namespace
 
-void InstallHooks() {
+void InstallHooks(bool dos) {
   dos::FarPokeWord(CodeSegment(), CodeOffset(runner_data_segment), DataSegment());
-  void (*const stubs[3])() = {&runner_int15, &runner_int16, &runner_int17};
-  for (int slot = 0; slot < 3; ++slot) {
+  void (*const stubs[4])() = {&runner_int15, &runner_int16, &runner_int17, &runner_int21};
+  hooked = dos ? 4 : 3;
+  for (int slot = 0; slot < hooked; ++slot) {
     SetOldVector(slot, dos::GetVector(kVectors[slot]));
     dos::FarPointer hook;
     hook.segment = CodeSegment();
@@ -169,7 +173,8 @@ void InstallHooks() {
 }
 
 void RemoveHooks() {
-  for (int slot = 0; slot < 3; ++slot) dos::SetVector(kVectors[slot], OldVector(slot));
+  for (int slot = 0; slot < hooked; ++slot) dos::SetVector(kVectors[slot], OldVector(slot));
+  hooked = 0;
 }
 
 void ClearBusy() {

@@ -18,7 +18,8 @@ struct Frame {
 extern "C" uint16_t runner_caller_ss;
 extern "C" uint16_t runner_caller_sp;
 
-void InstallHooks();
+// int 15h, 16h and 17h; int 21h as well when `dos`.
+void InstallHooks(bool dos);
 void RemoveHooks();
 // After a run that the runner ended from inside a hook.
 void ClearBusy();
@@ -32,4 +33,4 @@ bool Execute(const char* path, const uint8_t* commandTail);
 }  // namespace runner
 
 // Defined by the runner: the service a hook was called for.
-extern "C" bool RunnerInterrupt(uint32_t vector, runner::Frame* frame);
+extern "C" [[gnu::regparm(0)]] bool RunnerInterrupt(uint32_t vector, runner::Frame* frame);

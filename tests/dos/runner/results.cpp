@@ -1,5 +1,7 @@
 #include "results.h"
 
+#include <cstring>
+
 #include "platform/dos/dos_services.h"
 #include "platform/dos/far_memory.h"
 #include "platform/pc_facts.h"
@@ -21,6 +23,46 @@ Output results;
 Output printer;
 bool egaOrLater = false;
 
+constexpr uint16_t kPitCommand = 0x43;
+constexpr uint16_t kPitChannel0 = 0x40;
+constexpr uint16_t kPicCommand = 0x20;
+constexpr uint8_t kReadRequests = 0x0A;  // OCW3: the next read gives the IRR
+constexpr uint8_t kTimerRequest = 0x01;  // IRQ 0
+
+void Out(uint16_t port, uint8_t value) {
+  asm volatile("outb %b0, %w1" : : "a"(uint32_t{value}), "d"(uint32_t{port}));
+}
+
+uint8_t In(uint16_t port) {
+  uint32_t value = 0;
+  asm volatile("inb %w1, %b0" : "+a"(value) : "d"(uint32_t{port}));
+  return static_cast<uint8_t>(value);
+}
+
+struct Clock {
+  uint32_t ticks;
+  uint16_t into;  // PIT counts since the tick began, 65,536 a tick
+};
+
+// The tick count and the PIT's count within the tick, read together with
+// interrupts off. A tick whose interrupt is still pending (the hook runs
+// with interrupts off) has reloaded the counter but not yet been counted.
+Clock ReadClock() {
+  uint32_t flags = 0;
+  asm volatile("pushfl\n\tpopl %0\n\tcli" : "=r"(flags) : : "memory");
+  Out(kPitCommand, 0x00);  // latch channel 0
+  const uint8_t low = In(kPitChannel0);
+  const uint8_t high = In(kPitChannel0);
+  Clock clock{dos::FarPeekLong(pc::kBiosDataSegment, pc::bda::kTimerTicks), 0};
+  Out(kPicCommand, kReadRequests);
+  const bool pending = (In(kPicCommand) & kTimerRequest) != 0;
+  asm volatile("pushl %0\n\tpopfl" : : "r"(flags) : "memory", "cc");
+  const auto count = static_cast<uint16_t>((high << 8) | low);
+  clock.into = static_cast<uint16_t>(0x10000 - count);
+  if (pending && clock.into < 0x8000) ++clock.ticks;
+  return clock;
+}
+
 bool Create(const char* path, uint16_t& handle) {
   dos::DosCall call;
   call.ax = 0x3C00;
@@ -30,10 +72,12 @@ bool Create(const char* path, uint16_t& handle) {
   return true;
 }
 
+// Empties the buffer, into the file when there is one.
 void Flush(Output& out) {
-  if (!out.open || out.used == 0) return;
-  OwnProcess own;
-  dos::Write(out.handle, out.buffer, out.used);
+  if (out.open && out.used > 0) {
+    OwnProcess own;
+    dos::Write(out.handle, out.buffer, out.used);
+  }
   out.used = 0;
 }
 
@@ -70,6 +114,18 @@ void SetPsp(uint16_t psp) {
 }
 
 }  // namespace
+
+void StartFineClock() {
+  Out(kPitCommand, 0x34);  // channel 0, low then high byte, mode 2, binary
+  Out(kPitChannel0, 0);
+  Out(kPitChannel0, 0);  // 65,536: the BIOS's 18.2 ticks a second
+}
+
+void StopFineClock() {
+  Out(kPitCommand, 0x36);  // mode 3, as the BIOS sets it
+  Out(kPitChannel0, 0);
+  Out(kPitChannel0, 0);
+}
 
 OwnProcess::OwnProcess() : previous(CurrentPsp()) {
   if (previous != dos::dos_psp_segment) SetPsp(dos::dos_psp_segment);
@@ -113,8 +169,11 @@ void WriteRecord(char tag, const void* bytes, uint16_t count) {
 }
 
 void WriteTicks() {
-  const uint32_t ticks = dos::FarPeekLong(pc::kBiosDataSegment, pc::bda::kTimerTicks);
-  WriteRecord('T', &ticks, 4);
+  const Clock clock = ReadClock();
+  uint8_t record[6];
+  std::memcpy(record, &clock.ticks, 4);
+  std::memcpy(record + 4, &clock.into, 2);
+  WriteRecord('T', record, 6);
 }
 
 void WriteScreen(char tag) {

@@ -10,7 +10,8 @@
 //   'L' printer ports used: count (u8), then each (u16), in order;
 //   'B' int 23h came back (the program went on after a Ctrl-Break), and
 //       int 24h answered AL (u8);
-//   'T' the BIOS tick count (u32, 18.2 a second) at the start of the run and
+//   'T' the BIOS tick count (u32, 18.2 a second) and the PIT counts since
+//       that tick began (u16, 65,536 a tick), at the start of the run and
 //       ahead of each of the records above: for timings, at a fixed speed;
 //   'E' the end: a file without it was cut short.
 #pragma once
@@ -24,6 +25,11 @@ void CloseResults();
 
 void WriteScreen(char tag);
 void WriteTicks();
+// The timer's channel 0 in mode 2 while the runner runs, so that its count
+// within a tick can be read (the BIOS's mode 3 counts each tick twice);
+// the rate stays 18.2 a second.
+void StartFineClock();
+void StopFineClock();
 void WriteRecord(char tag, const void* bytes, uint16_t count);
 void WritePrinterByte(uint8_t byte);
 

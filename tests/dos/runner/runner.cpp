@@ -5,8 +5,9 @@
 // program ends or waits for a key the script no longer has (the runner then
 // ends the program itself).
 //
-//   DOSRUN NAME...   runs NAME.SCR, writes NAME.RES, NAME.PRN and NAME.OUT
-//                    (the program's standard output), for each NAME
+//   DOSRUN NAME...   runs NAME.SCR, writes NAME.RES, NAME.PRN, NAME.OUT and
+//                    NAME.ERR (the program's standard output and standard
+//                    error), for each NAME
 #include <cstdint>
 #include <cstring>
 
@@ -72,32 +73,39 @@ void NameWith(char* path, const char* name, const char* extension) {
   *path = '\0';
 }
 
-bool RedirectOutput(const char* path, uint16_t& saved, uint16_t& file) {
+// Output to one of the program's standard handles, into a file while it runs.
+struct Redirection {
+  uint16_t number = 0;  // 1: standard output, 2: standard error
+  uint16_t saved = 0;   // a copy of the handle as it was
+  uint16_t file = 0;
+};
+
+bool Redirect(const char* path, Redirection& redirection) {
   dos::DosCall call;
   call.ax = 0x3C00;
   call.dx = dos::Offset(path);
   if (!dos::CallDos(call)) return false;
-  file = static_cast<uint16_t>(call.ax);
+  redirection.file = static_cast<uint16_t>(call.ax);
   call = {};
-  call.ax = 0x4500;  // a copy of handle 1, to put back afterwards
-  call.bx = 1;
+  call.ax = 0x4500;  // a copy of the handle, to put back afterwards
+  call.bx = redirection.number;
   if (!dos::CallDos(call)) return false;
-  saved = static_cast<uint16_t>(call.ax);
+  redirection.saved = static_cast<uint16_t>(call.ax);
   call = {};
-  call.ax = 0x4600;  // handle 1 := the file
-  call.bx = file;
-  call.cx = 1;
+  call.ax = 0x4600;  // the handle := the file
+  call.bx = redirection.file;
+  call.cx = redirection.number;
   return dos::CallDos(call);
 }
 
-void RestoreOutput(uint16_t saved, uint16_t file) {
+void Restore(const Redirection& redirection) {
   dos::DosCall call;
   call.ax = 0x4600;
-  call.bx = saved;
-  call.cx = 1;
+  call.bx = redirection.saved;
+  call.cx = redirection.number;
   dos::CallDos(call);
-  dos::Close(saved);
-  dos::Close(file);
+  dos::Close(redirection.saved);
+  dos::Close(redirection.file);
 }
 
 void ExitCode(uint8_t record[2]) {
@@ -127,6 +135,7 @@ bool RunScenario(const char* name) {
   char path[24];
   char printerPath[24];
   char outputPath[24];
+  char errorPath[24];
   if (std::strlen(name) > 8) return false;
   Script& script = NewRun();
   NameWith(path, name, ".SCR");
@@ -134,19 +143,23 @@ bool RunScenario(const char* name) {
   NameWith(path, name, ".RES");
   NameWith(printerPath, name, ".PRN");
   NameWith(outputPath, name, ".OUT");
+  NameWith(errorPath, name, ".ERR");
   if (!OpenResults(path, printerPath)) return false;
   PrepareMachine(script);
-  uint16_t saved = 0;
-  uint16_t file = 0;
-  if (!RedirectOutput(outputPath, saved, file)) return false;
+  Redirection output;
+  output.number = 1;
+  Redirection errors;
+  errors.number = 2;
+  if (!Redirect(outputPath, output) || !Redirect(errorPath, errors)) return false;
   const uint16_t taken = LimitMemory(script.memoryParagraphs);
   WriteTicks();
-  InstallHooks();
+  InstallHooks((script.flags & kDiskErrorTest) != 0);
   const bool started = Execute(script.program, script.commandTail);
   RemoveHooks();
   if (taken != 0) dos::FreeParagraphs(taken);
   ClearBusy();
-  RestoreOutput(saved, file);
+  Restore(errors);
+  Restore(output);
   if (!started || RunExhausted()) return started;
   uint8_t exit[2];
   ExitCode(exit);
@@ -158,9 +171,10 @@ bool RunScenario(const char* name) {
 
 }  // namespace runner
 
-void DosMain() {
+[[gnu::used]] void DosMain() {
   const char* failed = "DOSRUN: scenario failed to run\r\n";
   runner::FindInDosFlag();
+  runner::StartFineClock();
   // The command tail: names separated by blanks.
   char tail[128];
   const uint8_t length = dos::FarPeekByte(dos::dos_psp_segment, 0x80);
@@ -182,5 +196,6 @@ void DosMain() {
       status = 1;
     }
   }
+  runner::StopFineClock();
   dos::Exit(status);
 }

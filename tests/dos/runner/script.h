@@ -19,6 +19,7 @@ enum ScriptFlags : uint8_t {
   kFiftyRows = 0x04,      // int 10h AX=1112h after the mode set
   kWideMode = 0x10,       // the S3's text mode 55h (132 x 25) after the mode set
   kBreakTest = 0x08,      // at the first key request, int 23h and int 24h as DOS calls them
+  kDiskErrorTest = 0x20,  // opening ZEPSUTY.TXT meets a disk error, as DOS would report it
 };
 
 enum class ItemKind : uint8_t { Key = 0, Snap = 1, GreyKey = 2 };

@@ -133,6 +133,42 @@ void TryBreakAndCriticalError() {
   WriteRecord('B', &answer, 1);
 }
 
+// Opening a file named ZEPSUTY.TXT (any case, any folder) meets a disk
+// error: int 24h is raised as DOS raises it for an unreadable sector, and
+// when it answers Fail the open fails with 53h, "fail on int 24h".
+bool NamesBrokenFile(uint16_t segment, uint16_t offset) {
+  static const char kBroken[] = "ZEPSUTY.TXT";
+  uint16_t nameAt = offset;
+  uint16_t at = offset;
+  for (; dos::FarPeekByte(segment, at) != 0; ++at) {
+    const uint8_t c = dos::FarPeekByte(segment, at);
+    if (c == '\\' || c == ':') nameAt = static_cast<uint16_t>(at + 1);
+  }
+  for (size_t i = 0; i < sizeof kBroken; ++i) {
+    auto c = dos::FarPeekByte(segment, static_cast<uint16_t>(nameAt + i));
+    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    if (c != static_cast<uint8_t>(kBroken[i])) return false;
+  }
+  return true;
+}
+
+bool Dos(Frame* frame, uint8_t function) {
+  if (function != 0x3D || !NamesBrokenFile(frame->ds, static_cast<uint16_t>(frame->edx))) {
+    return true;
+  }
+  uint32_t ax = 0x0002;  // a read of drive C:
+  uint32_t di = 0x000C;  // general failure
+  asm volatile("pushl %%ebp\n\tint $0x24\n\tpopl %%ebp"
+               : "+a"(ax), "+D"(di)
+               :
+               : "ebx", "ecx", "edx", "esi", "memory", "cc");
+  const auto answer = static_cast<uint8_t>(ax);
+  WriteRecord('B', &answer, 1);
+  frame->eax = (frame->eax & 0xFFFF0000u) | 0x0053;
+  SetCallerFlag(kCarryFlag, true);
+  return false;
+}
+
 bool Keyboard(Frame* frame, uint8_t function) {
   const bool enhanced = function >= 0x10;
   EndPause();
@@ -255,7 +291,7 @@ void FinishRun(const uint8_t exit[2]) {
 }  // namespace runner
 
 // Defined for hooks.cpp: true sends the call on to the old vector.
-bool RunnerInterrupt(uint32_t vector, runner::Frame* frame) {
+[[gnu::used, gnu::regparm(0)]] bool RunnerInterrupt(uint32_t vector, runner::Frame* frame) {
   using namespace runner;
   const auto function = static_cast<uint8_t>(frame->eax >> 8);
   if (InDos()) return true;
@@ -270,6 +306,8 @@ bool RunnerInterrupt(uint32_t vector, runner::Frame* frame) {
     case 0x15:
       if (function == 0x86) return Wait(frame);
       return true;
+    case 0x21:
+      return Dos(frame, function);
     default:
       return true;
   }

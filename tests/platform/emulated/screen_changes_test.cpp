@@ -117,30 +117,56 @@ TEST(ScreenChanges, StoresMarkTheCellsTheyReach) {
   }
 }
 
+void Scroll(uint8_t function, uint8_t lines, uint16_t top, uint16_t left, uint16_t bottom,
+            uint16_t right) {
+  pc::Registers regs;
+  regs.ax = pc::MakeWord(function, lines);
+  regs.bx = 0x1E00;
+  regs.cx = pc::MakeWord(static_cast<uint8_t>(top), static_cast<uint8_t>(left));
+  regs.dx = pc::MakeWord(static_cast<uint8_t>(bottom), static_cast<uint8_t>(right));
+  pc::CallInterrupt(pc::kVideoInterrupt, regs);
+}
+
 TEST(ScreenChanges, TheBiosScrollMarksItsWindowAndTheConsoleItsText) {
   CurrentMachine pc;
   Take(pc.machine());
-  pc::Registers regs;
-  regs.ax = 0x0601;  // one line up
-  regs.bx = 0x1E00;
-  regs.cx = pc::MakeWord(2, 10);  // top 2, left 10
-  regs.dx = pc::MakeWord(5, 30);  // bottom 5, right 30
-  pc::CallInterrupt(pc::kVideoInterrupt, regs);
-  EXPECT_EQ(MarkedRows(Take(pc.machine())),
+  Scroll(0x06, 1, 2, 10, 5, 30);  // one line up, a window narrower than the screen
+  const ScreenChanges window = Take(pc.machine());
+  EXPECT_TRUE(window.scrolls.empty());
+  EXPECT_EQ(MarkedRows(window),
             (std::vector<Marked>{{2, 10, 30}, {3, 10, 30}, {4, 10, 30}, {5, 10, 30}}));
 
   pc::GotoXY(78, 7);
   pc::PutString("abcd");  // wraps to the next row
   EXPECT_EQ(MarkedRows(Take(pc.machine())), (std::vector<Marked>{{6, 77, 79}, {7, 0, 0}}));
-
-  // Output past the bottom row scrolls the whole screen.
-  pc::GotoXY(80, 25);
-  pc::PutString("x");
-  EXPECT_EQ(MarkedRows(Take(pc.machine())).size(), kRows);
 }
 
-// Whatever the program does, every cell that differs from the last look
-// lies in a marked range.
+// A scroll of whole rows is told, not marked: the marks made before it move
+// with their rows, and only the rows that come in are marked.
+TEST(ScreenChanges, AScrollOfWholeRowsIsToldAndItsMarksMoveWithTheRows) {
+  CurrentMachine pc;
+  Take(pc.machine());
+  pc::PokeWord(pc::kColourTextSegment, CellOffset(5, 7), 0x1E41);
+  Scroll(0x06, 1, 0, 0, 23, 79);  // the text rows a line up, as Down does
+  pc::PokeWord(pc::kColourTextSegment, CellOffset(24, 3), 0x5F41);
+  Scroll(0x07, 2, 10, 0, 20, 79);  // and two down inside them
+  const ScreenChanges changes = Take(pc.machine());
+  EXPECT_EQ(changes.scrolls, (std::vector<RowScroll>{{0, 23, 1, true}, {10, 20, 2, false}}));
+  EXPECT_EQ(MarkedRows(changes),
+            (std::vector<Marked>{{4, 7, 7}, {10, 0, 79}, {11, 0, 79}, {23, 0, 79}, {24, 3, 3}}));
+
+  // Output past the bottom row scrolls the whole screen: the written cell
+  // goes up with its row.
+  pc::GotoXY(80, 25);
+  pc::PutString("x");
+  const ScreenChanges console = Take(pc.machine());
+  EXPECT_EQ(console.scrolls, (std::vector<RowScroll>{{0, 24, 1, true}}));
+  EXPECT_EQ(MarkedRows(console), (std::vector<Marked>{{23, 79, 79}, {24, 0, 79}}));
+  EXPECT_TRUE(Take(pc.machine()).scrolls.empty());
+}
+
+// Whatever the program does, every cell that differs from the last look,
+// moved by the scrolls told, lies in a marked range.
 TEST(ScreenChanges, NoChangedCellGoesUnmarked) {
   CurrentMachine pc;
   Machine& machine = pc.machine();
@@ -190,6 +216,7 @@ TEST(ScreenChanges, NoChangedCellGoesUnmarked) {
       }
       default: {
         const ScreenChanges changes = Take(machine);
+        for (const RowScroll& scroll : changes.scrolls) MoveRows(before.data(), kColumns, scroll);
         const std::vector<uint16_t> now = cells();
         for (uint16_t row = 0; row < kRows; ++row) {
           for (uint16_t column = 0; column < kColumns; ++column) {

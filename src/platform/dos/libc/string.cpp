@@ -1,5 +1,5 @@
 // The byte and string functions of the C subset, on the 386's string
-// instructions: a REP MOVSB or REPNE SCASB does in one instruction what a
+// instructions: a REP MOVSD or REPNE SCASB does in one instruction what a
 // loop does in five a byte. DS = ES = SS throughout, and the direction flag
 // is clear between calls, as the compiler expects.
 #include <cstdint>
@@ -7,9 +7,17 @@
 
 extern "C" {
 
+// Double words, then the bytes left.
 void* memcpy(void* to, const void* from, size_t count) {
   void* t = to;
-  asm volatile("rep movsb" : "+D"(t), "+S"(from), "+c"(count) : : "memory");
+  size_t words = count >> 2;
+  asm volatile(
+      "rep movsl\n\t"
+      "movl %3, %%ecx\n\t"
+      "rep movsb"
+      : "+D"(t), "+S"(from), "+c"(words)
+      : "r"(count & 3u)
+      : "memory");
   return to;
 }
 
