@@ -6,7 +6,7 @@
 // keys, and Esc only as the Esc key itself. The keys always end, and once
 // the whole input is fed and decided as final nothing waits. The same bytes
 // fed in pieces cut at fuzzed points give the same keys as one block. The
-// bytes, read as characters, also go straight to PcKeyForCharacter, whose
+// bytes, read as characters, also go straight to emu::TypedKeys, whose
 // answers must keep its contract.
 //
 // Input, front to back (bytes past the end read as 0):
@@ -25,6 +25,7 @@
 #include "letters/font_loader.h"
 #include "platform/emulated/font_catalogue.h"
 #include "platform/emulated/machine.h"
+#include "platform/emulated/typed_keys.h"
 #include "platform/terminal/keyboard.h"
 #include "support/hex.h"
 #include "support/machine_fixture.h"
@@ -100,7 +101,7 @@ bool IsPcKey(const emu::KeyStroke& key) {
 terminal::KeyMap MapOfType(const char* type) {
   terminal::KeyMap map;
   FUZZ_CHECK(terminal::KeyMapOfType(type, map), std::string("a terminal of type ") + type);
-  for (const terminal::KeyBinding& binding : map.bindings) {
+  for (const terminal::KeySequence& binding : map.bindings) {
     const std::string where =
         std::string(type) + ": " + Hex(binding.sequence) + " gives " + Show(binding.key);
     FUZZ_CHECK(!binding.sequence.empty() && binding.sequence != "\x1b", where);
@@ -109,7 +110,7 @@ terminal::KeyMap MapOfType(const char* type) {
   // In the decoder's order already, so that a decoder for each input need
   // not sort it again.
   std::sort(map.bindings.begin(), map.bindings.end(),
-            [](const terminal::KeyBinding& a, const terminal::KeyBinding& b) {
+            [](const terminal::KeySequence& a, const terminal::KeySequence& b) {
               return a.sequence < b.sequence;
             });
   return map;
@@ -125,7 +126,7 @@ void CheckKey(const terminal::KeyMap& map, const emu::KeyStroke& key, const std:
   };
   if (key.character == 0) {
     bool mapped = key.scanCode == 0x2D;
-    for (const terminal::KeyBinding& binding : map.bindings) {
+    for (const terminal::KeySequence& binding : map.bindings) {
       mapped = mapped || (binding.pcKey && binding.key.character == 0 &&
                           binding.key.scanCode == key.scanCode);
     }
@@ -173,11 +174,12 @@ std::vector<emu::KeyStroke> Decode(const terminal::KeyMap& map, const emu::Adapt
   return keys;
 }
 
-// PcKeyForCharacter's contract, for any character but Esc.
+// TypedKeys' contract, for any character but Esc.
 void CheckCharacter(const Font& font, char32_t character) {
   const emu::Adapter& adapter = font.machine.adapter;
   emu::KeyStroke key;
-  const bool found = terminal::PcKeyForCharacter(adapter, character, key);
+  emu::TypedKeys typed;
+  const bool found = typed.KeyFor(adapter, character, key);
   char where[96];
   std::snprintf(where, sizeof where, "U+%04X gives %s (%s)", static_cast<unsigned>(character),
                 found ? Show(key).c_str() : "nothing", found ? "found" : "none");

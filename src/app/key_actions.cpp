@@ -9,13 +9,13 @@ namespace docview {
 
 namespace {
 
-struct KeyBinding {
+struct ScanCodeAction {
   uint8_t scanCode;
   Action action;
 };
 
 // scan code, action
-constexpr std::array<KeyBinding, 12> kExtendedKeys = {{
+constexpr std::array<ScanCodeAction, 12> kExtendedKeys = {{
     {pc::scan::kAltX, Action::Quit},
     {pc::scan::kF1, Action::Help},
     {pc::scan::kF4, Action::NextDisplayStandard},
@@ -38,7 +38,7 @@ uint16_t LastPageTop(uint16_t lineCount, uint16_t textRows) {
 }  // namespace
 
 Action ActionOfScanCode(uint8_t scanCode) {
-  for (const KeyBinding& binding : kExtendedKeys) {
+  for (const ScanCodeAction& binding : kExtendedKeys) {
     if (binding.scanCode == scanCode) return binding.action;
   }
   return Action::None;

@@ -304,7 +304,7 @@ TEST(KeyDecoding, SequencesOfAnyShapeComeFromTheMap) {
 // The entry's own sequence for a key wins over another key's alternate.
 TEST(KeyMaps, TheEntrysKeysComeBeforeTheAlternates) {
   const auto keyOf = [](const terminal::KeyMap& map, std::string_view sequence) {
-    for (const terminal::KeyBinding& binding : map.bindings) {
+    for (const terminal::KeySequence& binding : map.bindings) {
       if (binding.sequence == sequence) {
         return binding.pcKey ? testing_support::HexKey(binding.key.character, binding.key.scanCode)
                              : std::string("no PC key");

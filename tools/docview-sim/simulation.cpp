@@ -10,6 +10,7 @@
 #include "platform/emulated/font_catalogue.h"
 #include "platform/emulated/host_process.h"
 #include "platform/emulated/runner.h"
+#include "platform/emulated/typed_keys.h"
 
 namespace sim {
 
@@ -41,6 +42,17 @@ class ScreenKeeper {
     const bool afresh = changes_.wholeScreen || screen_.rows != adapter.rows ||
                         screen_.columns != adapter.columns ||
                         generatorChanges_ != adapter.generatorChanges;
+    const auto read = [&](int row, int first, int last) {
+      for (int column = first; column <= last; ++column) {
+        const size_t at = static_cast<size_t>(row) * adapter.columns + column;
+        const auto r = static_cast<uint16_t>(row);
+        const auto c = static_cast<uint16_t>(column);
+        const uint8_t character = emu::CellCharacter(machine, r, c);
+        screen_.characters[at] = character;
+        screen_.attributes[at] = emu::CellAttribute(machine, r, c);
+        screen_.text[static_cast<size_t>(row)][static_cast<size_t>(column)] = glyphs[character];
+      }
+    };
     if (afresh) {
       screen_.rows = adapter.rows;
       screen_.columns = adapter.columns;
@@ -49,28 +61,16 @@ class ScreenKeeper {
       screen_.attributes.assign(cells, 0);
       screen_.text.assign(adapter.rows, std::u32string(adapter.columns, U' '));
       generatorChanges_ = adapter.generatorChanges;
+      for (int row = 0; row < adapter.rows; ++row) read(row, 0, adapter.columns - 1);
     } else {
-      for (const emu::RowScroll& scroll : changes_.scrolls) {
-        emu::MoveRows(screen_.characters.data(), adapter.columns, scroll);
-        emu::MoveRows(screen_.attributes.data(), adapter.columns, scroll);
-        emu::MoveRows(screen_.text.data(), 1, scroll);
-      }
-    }
-    for (uint16_t row = 0; row < adapter.rows; ++row) {
-      uint16_t first = 0;
-      uint16_t last = static_cast<uint16_t>(adapter.columns - 1);
-      if (!afresh) {
-        if (row >= changes_.rows.size() || !changes_.rows[row].Any()) continue;
-        first = changes_.rows[row].first;
-        last = changes_.rows[row].last;
-      }
-      for (uint16_t column = first; column <= last; ++column) {
-        const size_t at = size_t{row} * adapter.columns + column;
-        const uint8_t character = emu::CellCharacter(machine, row, column);
-        screen_.characters[at] = character;
-        screen_.attributes[at] = emu::CellAttribute(machine, row, column);
-        screen_.text[row][column] = glyphs[character];
-      }
+      emu::CatchUp(
+          changes_, adapter.rows, adapter.columns,
+          [&](const emu::RowScroll& scroll) {
+            emu::MoveRows(screen_.characters.data(), adapter.columns, scroll);
+            emu::MoveRows(screen_.attributes.data(), adapter.columns, scroll);
+            emu::MoveRows(screen_.text.data(), 1, scroll);
+          },
+          read);
     }
     screen_.cursorRow = emu::CursorRow(machine);
     screen_.cursorColumn = emu::CursorColumn(machine);
@@ -133,11 +133,9 @@ class ScriptedFrontend : public emu::Frontend {
     while (true) {
       if (textAt_ < typing_.size()) {
         const char32_t character = typing_[textAt_++];
-        const int16_t code = character < 0x80 ? static_cast<int16_t>(character)
-                                              : emu::CodeForCharacter(machine_->adapter, character);
-        if (code < 0) continue;  // no glyph draws it: the keyboard cannot type it
-        key = {static_cast<uint8_t>(code), 0};
-        return true;
+        // What the keyboard cannot type is left out.
+        if (typed_.KeyFor(machine_->adapter, character, key)) return true;
+        continue;
       }
       if (next_ >= items_.size()) {
         if (!wait) return false;
@@ -195,6 +193,7 @@ class ScriptedFrontend : public emu::Frontend {
   uint8_t lastByte_ = 0;
   uint8_t lastAnswer_ = 0;
   std::u32string typing_;
+  emu::TypedKeys typed_;
   size_t textAt_ = 0;
   emu::ScreenSize pendingSize_;
   bool sizePending_ = false;

@@ -118,6 +118,20 @@ struct ScreenChanges {
   uint32_t rowBytes = 0;
 };
 
+// How a copy of the page catches up with it from the changes taken: each
+// scroll told moves the copy's rows (`move(scroll)`), then the marked
+// columns of each of its first `rows` rows, up to `columns`, are read again
+// (`read(row, first, last)`).
+template <typename Move, typename Read>
+void CatchUp(const ScreenChanges& changes, int rows, int columns, Move move, Read read) {
+  for (const RowScroll& scroll : changes.scrolls) move(scroll);
+  const int marked = std::min<int>(rows, static_cast<int>(changes.rows.size()));
+  for (int row = 0; row < marked; ++row) {
+    const ChangedColumns& changed = changes.rows[static_cast<size_t>(row)];
+    if (changed.Any()) read(row, changed.first, std::min<int>(changed.last, columns - 1));
+  }
+}
+
 struct BiosCall {
   uint8_t interrupt = 0;
   uint16_t ax = 0;

@@ -11,7 +11,7 @@
 namespace terminal {
 
 // A sequence a terminal sends and the PC key it gives.
-struct KeyBinding {
+struct KeySequence {
   std::string sequence;
   // false: a key the PC keyboard has no counterpart for, dropped whole.
   bool pcKey = true;
@@ -20,7 +20,7 @@ struct KeyBinding {
 
 // The terminal's key sequences, one binding a sequence.
 struct KeyMap {
-  std::vector<KeyBinding> bindings;
+  std::vector<KeySequence> bindings;
 };
 
 // Every key of the terminfo entry in force (setupterm must have been

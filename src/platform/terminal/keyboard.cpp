@@ -11,29 +11,9 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/emulated/font_catalogue.h"
-
 namespace terminal {
 
 namespace {
-
-// The control characters that are named keys on the PC.
-struct ControlRow {
-  char32_t character;
-  uint8_t pcCharacter;
-  uint8_t scanCode;
-};
-
-// terminal character, PC character, scan code
-// clang-format off
-constexpr std::array<ControlRow, 5> kControlKeys = {{
-    {U'\r', pc::key::kEnter, pc::scan::kEnter},
-    {U'\n', pc::key::kCtrlEnter, pc::scan::kEnter},
-    {U'\t', pc::key::kTab, pc::scan::kTab},
-    {U'\b', pc::key::kBackspace, pc::scan::kBackspace},      // Ctrl+H
-    {U'\x7f', pc::key::kBackspace, pc::scan::kBackspace},    // as nearly every terminal sends it
-}};
-// clang-format on
 
 constexpr emu::KeyStroke kEsc = {pc::key::kEsc, pc::scan::kEsc};
 constexpr emu::KeyStroke kAltX = {0, pc::scan::kAltX};
@@ -115,37 +95,7 @@ size_t UnknownSequenceLength(std::string_view bytes, bool final) {
   return final ? bytes.size() : 0;
 }
 
-// The PC key of a character beyond ASCII that `code` draws (-1: none does).
-bool PcKeyForCode(int16_t code, emu::KeyStroke& key) {
-  // A picture of a control code would act as that key (the arrow of 1Bh as
-  // Esc), which no one typing it means.
-  if (code < 0x20 || code == pc::key::kDelete) return false;
-  key = {static_cast<uint8_t>(code), 0};
-  return true;
-}
-
-// Whether `character` is ASCII; if so, `found` and `key` say its PC key.
-bool PcKeyForAscii(char32_t character, emu::KeyStroke& key, bool& found) {
-  for (const ControlRow& row : kControlKeys) {
-    if (row.character == character) {
-      key = {row.pcCharacter, row.scanCode};
-      found = true;
-      return true;
-    }
-  }
-  if (character >= 0x80) return false;
-  found = character != 0;  // Ctrl+Space: no PC character
-  if (found) key = {static_cast<uint8_t>(character), 0};
-  return true;
-}
-
 }  // namespace
-
-bool PcKeyForCharacter(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key) {
-  bool found = false;
-  if (PcKeyForAscii(character, key, found)) return found;
-  return PcKeyForCode(emu::CodeForCharacter(adapter, character), key);
-}
 
 // --- KeyDecoder ----------------------------------------------------------------
 
@@ -161,13 +111,13 @@ struct KeyDecoder::Step {
 };
 
 KeyDecoder::KeyDecoder(KeyMap map) : map_(std::move(map)), firstBytes_(256, false) {
-  const auto before = [](const KeyBinding& a, const KeyBinding& b) {
+  const auto before = [](const KeySequence& a, const KeySequence& b) {
     return a.sequence < b.sequence;
   };
   if (!std::is_sorted(map_.bindings.begin(), map_.bindings.end(), before)) {
     std::sort(map_.bindings.begin(), map_.bindings.end(), before);
   }
-  for (const KeyBinding& binding : map_.bindings) {
+  for (const KeySequence& binding : map_.bindings) {
     firstBytes_[static_cast<uint8_t>(binding.sequence[0])] = true;
     longest_ = std::max(longest_, binding.sequence.size());
   }
@@ -176,7 +126,7 @@ KeyDecoder::KeyDecoder(KeyMap map) : map_(std::move(map)), firstBytes_(256, fals
 KeyDecoder::Match KeyDecoder::Find(std::string_view bytes) const {
   Match match;
   if (bytes.empty() || !firstBytes_[static_cast<uint8_t>(bytes[0])]) return match;
-  const auto before = [](const KeyBinding& binding, std::string_view sequence) {
+  const auto before = [](const KeySequence& binding, std::string_view sequence) {
     return std::string_view(binding.sequence) < sequence;
   };
   for (size_t length = std::min(bytes.size(), longest_); length > 0 && match.binding == nullptr;
@@ -266,7 +216,7 @@ bool KeyDecoder::Next(const emu::Adapter& adapter, bool final, emu::KeyStroke& k
       key = step.key;
       found = true;
     } else if (step.kind == Step::Kind::Character) {
-      found = TypedKey(adapter, step.character, key);
+      found = typed_.KeyFor(adapter, step.character, key);
     }
   }
   if (start_ == held_.size()) {
@@ -275,20 +225,6 @@ bool KeyDecoder::Next(const emu::Adapter& adapter, bool final, emu::KeyStroke& k
     settled_ = 0;
   }
   return found;
-}
-
-// PcKeyForCharacter, with the codes' glyphs looked up once for every
-// character typed until the font changes.
-bool KeyDecoder::TypedKey(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key) {
-  bool found = false;
-  if (PcKeyForAscii(character, key, found)) return found;
-  if (glyphsOf_ != &adapter) {
-    glyphs_ = emu::GlyphTable{};
-    glyphsOf_ = &adapter;
-  }
-  const emu::GlyphCharacters& drawn = glyphs_.Of(adapter);
-  const auto code = std::find(drawn.begin(), drawn.end(), character);
-  return code != drawn.end() && PcKeyForCode(static_cast<int16_t>(code - drawn.begin()), key);
 }
 
 bool KeyDecoder::Waiting() const {

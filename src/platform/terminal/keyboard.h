@@ -13,15 +13,10 @@
 
 #include "platform/emulated/font_catalogue.h"
 #include "platform/emulated/machine.h"
+#include "platform/emulated/typed_keys.h"
 #include "platform/terminal/key_map.h"
 
 namespace terminal {
-
-// The PC key of a typed character (not Esc): control characters as the PC's
-// control keys, ASCII as itself, any other character as the code whose glyph
-// draws it in the adapter's current character generator, never a control
-// code. False when no such code exists.
-bool PcKeyForCharacter(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key);
 
 // Bytes from the terminal to PC keys: the bytes are fed as they come, in
 // blocks, and keys are taken out as far as the bytes decide them.
@@ -45,7 +40,7 @@ class KeyDecoder {
   // The longest sequence of the map that `bytes` begin with, if any, and
   // whether `bytes` are a proper prefix of a longer one.
   struct Match {
-    const KeyBinding* binding = nullptr;
+    const KeySequence* binding = nullptr;
     bool prefix = false;
   };
   Match Find(std::string_view bytes) const;
@@ -53,14 +48,11 @@ class KeyDecoder {
   Step DecideAfterEscape(std::string_view bytes, bool final) const;
   // The step the held bytes make from `at`.
   Step StepAt(size_t at) const;
-  bool TypedKey(const emu::Adapter& adapter, char32_t character, emu::KeyStroke& key);
 
   KeyMap map_;                    // its bindings by sequence
   std::vector<bool> firstBytes_;  // the bytes a sequence of the map begins with
   size_t longest_ = 0;
-  // What each code draws, for typed characters, and the adapter it is of.
-  emu::GlyphTable glyphs_;
-  const emu::Adapter* glyphsOf_ = nullptr;
+  emu::TypedKeys typed_;  // the PC keys of typed characters
   std::string held_;
   size_t start_ = 0;    // in held_, the first byte not yet taken
   size_t settled_ = 0;  // in held_, the end of the bytes decided as final

@@ -68,18 +68,17 @@ void Monitor::FollowChanges(const emu::Machine& machine) {
   }
   frame_.repeats.resize(static_cast<size_t>(frame_.rows));
   for (int row = 0; row < frame_.rows; ++row) frame_.repeats[static_cast<size_t>(row)] = row;
-  for (const emu::RowScroll& scroll : changes_.scrolls) {
-    emu::MoveRows(frame_.cells.data(), static_cast<size_t>(frame_.columns), scroll);
-    emu::MoveRows(frame_.repeats.data(), 1, scroll);
-    frame_.scrolls.push_back({scroll.top, scroll.bottom, scroll.lines, scroll.up});
-  }
-  const int rows = std::min<int>(frame_.rows, static_cast<int>(changes_.rows.size()));
-  for (int row = 0; row < rows; ++row) {
-    const emu::ChangedColumns& changed = changes_.rows[static_cast<size_t>(row)];
-    if (!changed.Any()) continue;
-    frame_.repeats[static_cast<size_t>(row)] = -1;
-    ReadCells(machine, row, changed.first, std::min<int>(changed.last, frame_.columns - 1));
-  }
+  emu::CatchUp(
+      changes_, frame_.rows, frame_.columns,
+      [&](const emu::RowScroll& scroll) {
+        emu::MoveRows(frame_.cells.data(), static_cast<size_t>(frame_.columns), scroll);
+        emu::MoveRows(frame_.repeats.data(), 1, scroll);
+        frame_.scrolls.push_back({scroll.top, scroll.bottom, scroll.lines, scroll.up});
+      },
+      [&](int row, int first, int last) {
+        frame_.repeats[static_cast<size_t>(row)] = -1;
+        ReadCells(machine, row, first, last);
+      });
 }
 
 std::string Monitor::Update(emu::Machine& machine) {

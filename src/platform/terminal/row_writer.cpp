@@ -99,8 +99,8 @@ RowWriter::RowWriter(const TerminalCapabilities& caps, const CursorMotion& motio
     rendition.blink = look.blink && !caps.enterBlink.empty();
     rendition.underline = look.underline && !caps.enterUnderline.empty();
     rendition.reverse = look.reverse && !caps.enterReverse.empty();
-    textKeys_[at] = KeyOf(0, rendition);
-    blankKeys_[at] = KeyOf(U' ', rendition);
+    textLooks_[at] = PackCell(0, rendition);
+    blankLooks_[at] = PackCell(U' ', rendition);
   }
   shown_.fill({0, kReplacement});
 }
@@ -124,12 +124,12 @@ bool RowWriter::ResetsPen(const std::string& erase) {
   return false;
 }
 
-CellKey RowWriter::ErasedKey(const Cursor& cursor) const {
-  if (!caps_.backColourErase) return KeyOf(U' ', Rendition{});
+PackedCell RowWriter::ErasedCell(const Cursor& cursor) const {
+  if (!caps_.backColourErase) return PackCell(U' ', Rendition{});
   if (!cursor.renditionKnown) return kUnknown;
   Rendition erased;
   erased.background = cursor.rendition.background;
-  return KeyOf(U' ', erased);
+  return PackCell(U' ', erased);
 }
 
 // A blank shows neither its boldness nor its blinking, nor the colour that
@@ -187,7 +187,7 @@ void RowWriter::SetRendition(Cursor& cursor, const Rendition& wanted, bool blank
 // One cell where the cursor stands, in its own rendition.
 void RowWriter::PutCell(Cursor& cursor, const DesiredScreen& desired, size_t at,
                         std::string& out) const {
-  const char32_t character = CharacterOf(desired.keys[at]);
+  const char32_t character = CharacterOf(desired.cells[at]);
   SetRendition(cursor, renditions_[desired.attributes[at]], character == U' ', out);
   char text[4];
   out.append(text, EncodeUtf8(character, text));
@@ -211,7 +211,7 @@ void RowWriter::WriteCells(State& state, const DesiredScreen& desired, int row, 
   size_t held = 0;
   for (int column = first; column < end; ++column) {
     const size_t at = base + column;
-    const char32_t character = CharacterOf(desired.keys[at]);
+    const char32_t character = CharacterOf(desired.cells[at]);
     const Rendition& look = renditions_[desired.attributes[at]];
     const bool blank = character == U' ';
     if (!cursor.renditionKnown || !(Target(cursor, look, blank) == cursor.rendition)) {
@@ -224,7 +224,7 @@ void RowWriter::WriteCells(State& state, const DesiredScreen& desired, int row, 
       held = 0;
     }
     held += EncodeUtf8(character, text + held);
-    state.shown[at] = desired.keys[at];
+    state.shown[at] = desired.cells[at];
   }
   out.append(text, held);
   if (end < columns_) {
@@ -248,7 +248,7 @@ bool RowWriter::RewritesAsItIs(const Cursor& cursor, const DesiredScreen& desire
   if (cursor.row != row || cursor.column != from || !cursor.renditionKnown) return false;
   const size_t base = static_cast<size_t>(row) * columns_;
   for (int i = from; i < to; ++i) {
-    const char32_t character = CharacterOf(desired.keys[base + i]);
+    const char32_t character = CharacterOf(desired.cells[base + i]);
     const Rendition& look = renditions_[desired.attributes[base + i]];
     if (!(Target(cursor, look, character == U' ') == cursor.rendition)) return false;
     bytes += Utf8Length(character);
@@ -285,8 +285,8 @@ void RowWriter::PassOver(State& state, const DesiredScreen& desired, int row, in
 void RowWriter::WriteSpan(State& state, const DesiredScreen& desired, int row, int first, int last,
                           std::string& out) const {
   const size_t base = static_cast<size_t>(row) * columns_;
-  const CellKey* shown = state.shown.data() + base;
-  const CellKey* wanted = desired.keys.data() + base;
+  const PackedCell* shown = state.shown.data() + base;
+  const PackedCell* wanted = desired.cells.data() + base;
   for (int column = first; column <= last;) {
     const bool changed = shown[column] != wanted[column];
     int next = column + 1;
@@ -310,7 +310,7 @@ void RowWriter::DrawRow(State& state, const DesiredScreen& desired, int row, std
   if (corner) --last;
   DrawColumns(state, desired, row, last, out);
   const size_t at = static_cast<size_t>(row) * columns_ + columns_ - 1;
-  if (corner && CornerDrawable() && state.shown[at] != desired.keys[at]) {
+  if (corner && CornerDrawable() && state.shown[at] != desired.cells[at]) {
     DrawCorner(state, desired, out);
   }
 }
@@ -318,11 +318,11 @@ void RowWriter::DrawRow(State& state, const DesiredScreen& desired, int row, std
 void RowWriter::DrawColumns(State& state, const DesiredScreen& desired, int row, int last,
                             std::string& out) {
   const size_t base = static_cast<size_t>(row) * columns_;
-  const CellKey* shown = state.shown.data() + base;
-  const CellKey* wanted = desired.keys.data() + base;
+  const PackedCell* shown = state.shown.data() + base;
+  const PackedCell* wanted = desired.cells.data() + base;
   // Most rows of an update are as they were: compared whole first.
   if (last < 0 ||
-      std::memcmp(shown, wanted, sizeof(CellKey) * static_cast<size_t>(last + 1)) == 0) {
+      std::memcmp(shown, wanted, sizeof(PackedCell) * static_cast<size_t>(last + 1)) == 0) {
     return;
   }
   int first = 0;
@@ -334,10 +334,10 @@ void RowWriter::DrawColumns(State& state, const DesiredScreen& desired, int row,
   int tail = columns_;
   const size_t end = base + columns_ - 1;
   const Rendition& endLook = renditions_[desired.attributes[end]];
-  if (desired.columns == columns_ && !caps_.clrEol.empty() && IsBlankKey(desired.keys[end]) &&
+  if (desired.columns == columns_ && !caps_.clrEol.empty() && IsBlankCell(desired.cells[end]) &&
       CanErase(endLook) && (!eraseEndResets_ || endLook.background < 0)) {
     tail = columns_ - 1;
-    while (tail > 0 && wanted[tail - 1] == desired.keys[end]) --tail;
+    while (tail > 0 && wanted[tail - 1] == desired.cells[end]) --tail;
   }
   if (tail > changedLast) {
     WriteSpan(state, desired, row, first, changedLast, out);
@@ -362,13 +362,13 @@ void RowWriter::EraseEnd(State& state, const DesiredScreen& desired, int row, in
   erased += caps_.clrEol;
   if (eraseEndResets_) state.cursor.rendition = Rendition{};
   const Cursor afterErased = state.cursor;
-  const CellKey blank = ErasedKey(afterErased);
+  const PackedCell blank = ErasedCell(afterErased);
   state.cursor = start;
   // Every changed cell costs a byte at least: where they outnumber the
   // erase's bytes, writing them cannot be shorter.
   size_t changed = 0;
   for (int column = from; column <= changedLast; ++column) {
-    if (state.shown[base + column] != desired.keys[base + column]) ++changed;
+    if (state.shown[base + column] != desired.cells[base + column]) ++changed;
   }
   if (changed <= erased.size()) {
     const size_t before = out.size();
@@ -403,8 +403,8 @@ void RowWriter::DrawCorner(State& state, const DesiredScreen& desired, std::stri
   out += insertMode ? caps_.enterInsertMode : caps_.insertCharacter;
   PutCell(cursor, desired, at, out);
   if (insertMode) out += caps_.exitInsertMode;
-  state.shown[at] = desired.keys[at];
-  state.shown[at + 1] = desired.keys[at + 1];
+  state.shown[at] = desired.cells[at];
+  state.shown[at + 1] = desired.cells[at + 1];
   cursor.row = -1;
   cursor.column = -1;
 }

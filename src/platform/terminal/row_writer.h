@@ -22,49 +22,49 @@ namespace terminal {
 // locale), otherwise U+FFFD. The one place that decides it.
 char32_t ShownCharacter(char32_t glyph);
 
-// One key a cell for what it shows: the character and the colours and
-// renditions it is seen in (a blank keeps only what a blank shows). A key:
-// the character in bits 0-20, foreground + 1 in 21-29, background + 1 in
-// 30-38, then bold, blink, underline, reverse.
-using CellKey = uint64_t;
-constexpr CellKey kUnknown = ~CellKey{0};   // no character is that large
-constexpr CellKey kOutside = kUnknown - 1;  // outside the frame: left as it is
+// A cell as the terminal shows it, packed into one number so that two cells
+// compare in one step: the character and the colours and renditions it is
+// seen in (a blank keeps only what a blank shows). The bits: the character in bits 0-20, foreground
+// + 1 in 21-29, background + 1 in 30-38, then bold, blink, underline, reverse.
+using PackedCell = uint64_t;
+constexpr PackedCell kUnknown = ~PackedCell{0};  // no character is that large
+constexpr PackedCell kOutside = kUnknown - 1;    // outside the frame: left as it is
 
-inline CellKey KeyOf(char32_t character, const Rendition& look) {
+inline PackedCell PackCell(char32_t character, const Rendition& look) {
   if (character == U' ') {
     const int paint = look.reverse ? look.foreground : look.background;
-    return CellKey{U' '} | (CellKey(paint + 1) << 30) | (CellKey{look.underline} << 41) |
-           (CellKey{look.reverse} << 42);
+    return PackedCell{U' '} | (PackedCell(paint + 1) << 30) | (PackedCell{look.underline} << 41) |
+           (PackedCell{look.reverse} << 42);
   }
-  return CellKey{character} | (CellKey(look.foreground + 1) << 21) |
-         (CellKey(look.background + 1) << 30) | (CellKey{look.bold} << 39) |
-         (CellKey{look.blink} << 40) | (CellKey{look.underline} << 41) |
-         (CellKey{look.reverse} << 42);
+  return PackedCell{character} | (PackedCell(look.foreground + 1) << 21) |
+         (PackedCell(look.background + 1) << 30) | (PackedCell{look.bold} << 39) |
+         (PackedCell{look.blink} << 40) | (PackedCell{look.underline} << 41) |
+         (PackedCell{look.reverse} << 42);
 }
 
-inline char32_t CharacterOf(CellKey key) {
-  return static_cast<char32_t>(key & 0x1FFFFF);
+inline char32_t CharacterOf(PackedCell cell) {
+  return static_cast<char32_t>(cell & 0x1FFFFF);
 }
 
-inline bool IsBlankKey(CellKey key) {
-  return (key & 0x1FFFFF) == U' ' && key < kOutside;
+inline bool IsBlankCell(PackedCell cell) {
+  return (cell & 0x1FFFFF) == U' ' && cell < kOutside;
 }
 
 // What the terminal shows: its cells and its cursor.
 struct State {
-  std::vector<CellKey> shown;  // rows x columns
+  std::vector<PackedCell> shown;  // rows x columns
   Cursor cursor;
 };
 
-// The frame to show, as keys over the whole terminal (a key holds the
+// The frame to show, as packed cells over the whole terminal (each holds the
 // character drawn), and the attribute of each cell.
 struct DesiredScreen {
   int rows = 0;  // the frame's, within the terminal
   int columns = 0;
-  bool wholeTerminal = false;  // the frame covers every cell
-  std::vector<CellKey> keys;   // terminal rows x columns
+  bool wholeTerminal = false;     // the frame covers every cell
+  std::vector<PackedCell> cells;  // terminal rows x columns
   std::vector<uint8_t> attributes;
-  bool kept = false;  // keys hold the last frame given, for its rows to be reused
+  bool kept = false;  // the cells hold the last frame given, for its rows to be reused
 };
 
 class RowWriter {
@@ -74,10 +74,10 @@ class RowWriter {
             int columns);
   void Resize(int rows, int columns);
 
-  // The key of a frame's cell.
-  CellKey KeyOfCell(char32_t character, uint8_t attribute) {
+  // A frame's cell, packed.
+  PackedCell PackedCellOf(char32_t character, uint8_t attribute) {
     const char32_t shown = hidden_[attribute] != 0 ? U' ' : Shown(character);
-    return shown == U' ' ? blankKeys_[attribute] : textKeys_[attribute] | shown;
+    return shown == U' ' ? blankLooks_[attribute] : textLooks_[attribute] | shown;
   }
   const Rendition& RenditionOf(uint8_t attribute) const { return renditions_[attribute]; }
 
@@ -90,8 +90,8 @@ class RowWriter {
   // is ESC [ m ESC [ K): it then erases in the terminal's own colours, and
   // leaves the pen so.
   static bool ResetsPen(const std::string& erase);
-  // The key of a cell an erase leaves, with the pen of `cursor`.
-  CellKey ErasedKey(const Cursor& cursor) const;
+  // The packed cell an erase leaves, with the pen of `cursor`.
+  PackedCell ErasedCell(const Cursor& cursor) const;
 
   // Brings row `row` of the terminal to the desired one.
   void DrawRow(State& state, const DesiredScreen& desired, int row, std::string& out);
@@ -126,8 +126,9 @@ class RowWriter {
   CapabilityFormat setAForeground_, setABackground_, setForeground_, setBackground_;
   std::array<Rendition, 256> renditions_{};  // of each PC attribute
   std::array<char, 256> hidden_{};           // the attribute shows no character
-  std::array<CellKey, 256> textKeys_{};      // of each PC attribute: a key less its character
-  std::array<CellKey, 256> blankKeys_{};     // of each PC attribute: the key of a blank
+  std::array<PackedCell, 256>
+      textLooks_{};  // of each PC attribute: a packed cell less its character
+  std::array<PackedCell, 256> blankLooks_{};  // of each PC attribute: a packed blank
   // What ShownCharacter said of the glyphs met lately.
   struct ShownSlot {
     char32_t glyph;

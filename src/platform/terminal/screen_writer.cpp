@@ -83,15 +83,15 @@ void ScreenWriter::TakeFrame(const Frame& frame) {
   desired.wholeTerminal = desired.rows == rows_ && desired.columns == columns_;
   const size_t cells = static_cast<size_t>(rows_) * columns_;
   // Outside the frame the terminal stays as the last clear left it.
-  if (!desired.wholeTerminal || desired.keys.size() != cells) {
-    desired.keys.assign(cells, kOutside);
+  if (!desired.wholeTerminal || desired.cells.size() != cells) {
+    desired.cells.assign(cells, kOutside);
     desired.attributes.assign(cells, 0x07);
   }
   ConvertRows(frame, reuse);
   desired.kept = true;
 }
 
-// Rows that moved are moved in the last frame's keys; where they move both
+// Rows that moved are moved in the last frame's cells; where they move both
 // ways they are converted afresh, as is every row not said to repeat.
 void ScreenWriter::ConvertRows(const Frame& frame, bool reuse) {
   DesiredScreen& desired = desired_;
@@ -100,18 +100,18 @@ void ScreenWriter::ConvertRows(const Frame& frame, bool reuse) {
     moved = moved || (frame.repeats[row] >= 0 && frame.repeats[row] != row);
   }
   const auto width = static_cast<size_t>(columns_);
-  const bool movedInPlace = moved && MoveRepeatedRows(desired.keys.data(), frame.repeats, width) &&
+  const bool movedInPlace = moved && MoveRepeatedRows(desired.cells.data(), frame.repeats, width) &&
                             MoveRepeatedRows(desired.attributes.data(), frame.repeats, width);
   for (int row = 0; row < desired.rows; ++row) {
     const int from = reuse ? frame.repeats[row] : -1;
     if (from == row || (from >= 0 && movedInPlace)) continue;
     const size_t rowAt = static_cast<size_t>(row) * columns_;
-    CellKey* keys = desired.keys.data() + rowAt;
+    PackedCell* cells = desired.cells.data() + rowAt;
     uint8_t* attributes = desired.attributes.data() + rowAt;
     const ScreenCell* cell = frame.cells.data() + static_cast<size_t>(row) * frame.columns;
     for (int column = 0; column < desired.columns; ++column, ++cell) {
       attributes[column] = cell->attribute;
-      keys[column] = rowWriter_.KeyOfCell(cell->character, cell->attribute);
+      cells[column] = rowWriter_.PackedCellOf(cell->character, cell->attribute);
     }
   }
 }
@@ -190,8 +190,8 @@ void ScreenWriter::Clear(State& state, std::string& out) const {
   const bool resets = caps_.clearScreen.empty() && RowWriter::ResetsPen(caps_.clrEos);
   if (caps_.backColourErase && desired.wholeTerminal && !resets) {
     std::array<int, 258> counts{};
-    for (size_t at = 0; at < desired.keys.size(); ++at) {
-      if (CharacterOf(desired.keys[at]) != U' ') continue;
+    for (size_t at = 0; at < desired.cells.size(); ++at) {
+      if (CharacterOf(desired.cells[at]) != U' ') continue;
       const Rendition& look = rowWriter_.RenditionOf(desired.attributes[at]);
       if (rowWriter_.CanErase(look)) ++counts[static_cast<size_t>(look.background + 1)];
     }
@@ -209,7 +209,7 @@ void ScreenWriter::Clear(State& state, std::string& out) const {
   }
   cursor.row = 0;
   cursor.column = 0;
-  std::fill(state.shown.begin(), state.shown.end(), rowWriter_.ErasedKey(cursor));
+  std::fill(state.shown.begin(), state.shown.end(), rowWriter_.ErasedCell(cursor));
 }
 
 // The scrolls the frame tells of, as the terminal can make them: none
@@ -233,8 +233,8 @@ bool ScreenWriter::Told(const Frame& frame, ScrollPlans& plans) const {
 
 // Rows compare by their first cells first: most pairs differ there.
 bool ScreenWriter::RowsEqual(const State& state, int wanted, int shown) const {
-  const CellKey* from = desired_.keys.data() + static_cast<std::ptrdiff_t>(wanted) * columns_;
-  const CellKey* at = state.shown.data() + static_cast<std::ptrdiff_t>(shown) * columns_;
+  const PackedCell* from = desired_.cells.data() + static_cast<std::ptrdiff_t>(wanted) * columns_;
+  const PackedCell* at = state.shown.data() + static_cast<std::ptrdiff_t>(shown) * columns_;
   return from[0] == at[0] && std::equal(from + 1, from + columns_, at + 1);
 }
 
@@ -305,7 +305,7 @@ void ScreenWriter::Scroll(State& state, const ScrollPlan& plan, std::string& out
   } else {
     AppendRepeated(one, plan.lines, out);
   }
-  const CellKey blank = rowWriter_.ErasedKey(cursor);
+  const PackedCell blank = rowWriter_.ErasedCell(cursor);
   const auto rowAt = [&](int row) {
     return state.shown.begin() + static_cast<std::ptrdiff_t>(row) * columns_;
   };
