@@ -19,10 +19,12 @@
 #include "platform/emulated/machine.h"
 #include "platform/emulated/runner.h"
 #include "platform/terminal/command_line.h"
+#include "platform/terminal/geometry.h"
 #include "platform/terminal/printer_ports.h"
 #include "platform/terminal/session.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_frontend.h"
+#include "platform/terminal/user_locale.h"
 #include "platform/viewer_mark.h"
 #include "records/records.h"
 

@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "platform/terminal/geometry.h"
 #include "platform/terminal/monitor.h"
 #include "platform/terminal/session.h"
+#include "platform/terminal/user_locale.h"
 
 namespace {
 

@@ -175,7 +175,11 @@ class ShellScreen {
  public:
   explicit ShellScreen(const ShellRun& run) : run_(run) {
     run.tmux().Command("echo SHELL-MARKER; stty -g > " + run.folder().path() + "/modes");
-    run.tmux().WaitForRow(1, "SHELL-MARKER");
+    // Until the shell prompts again: a command typed before would be echoed
+    // ahead of the prompt, which then stands where the program's exit
+    // status is written.
+    EXPECT_TRUE(run.tmux().WaitForRow(1, "SHELL-MARKER")) << run.tmux().Screen();
+    EXPECT_TRUE(run.tmux().WaitForRow(2, "$")) << run.tmux().Screen();
   }
   void ExpectGivenBack() const {
     const std::vector<std::string> rows = run_.tmux().Rows();

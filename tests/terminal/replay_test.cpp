@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "docview-sim/sim.h"
+#include "platform/terminal/geometry.h"
 #include "platform/terminal/session.h"
 #include "terminal_model.h"
 #include "tmux_session.h"

@@ -127,6 +127,10 @@ const char* PresentString(const char* value) {
   return value;
 }
 
+const char* StringCapability(const char* name) {
+  return PresentString(tigetstr(name));
+}
+
 bool TakesNumbers(const std::string& text, int parameters) {
   for (size_t at = 0; at < text.size(); ++at) {
     if (text[at] != '%' || ++at >= text.size()) continue;

@@ -12,6 +12,10 @@ namespace terminal {
 // when the entry lacks it (nullptr) or cancels it ((char*)-1).
 const char* PresentString(const char* value);
 
+// A string capability of the terminal description set up; nullptr when the
+// description lacks it or cancels it.
+const char* StringCapability(const char* name);
+
 // Whether `text`, filled in by tiparm with `parameters` numbers, takes only
 // numbers: no string conversion (%s, %l) and no parameter beyond those
 // given. tiparm would read a missing or a string parameter from memory

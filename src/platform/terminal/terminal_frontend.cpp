@@ -7,7 +7,10 @@
 
 #include "platform/emulated/runner.h"
 #include "platform/pc_facts.h"
+#include "platform/terminal/geometry.h"
 #include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_output.h"
+#include "platform/terminal/tty_modes.h"
 
 namespace terminal {
 
