@@ -1,6 +1,7 @@
 // The work the viewer does for the user, measured on the emulated PC: the
 // line index of a document (both passes, as start-up makes it), a full page,
-// a one-line scroll and a search through every line. What the terminal adds
+// a one-line scroll and a search through every line; and the letter-standard
+// detector on a document's first 64 KiB, which start-up may run before them. What the terminal adds
 // on top is for compare_less.py to measure.
 //
 //   docview-bench [--document=FILE] [benchmark options]
@@ -21,6 +22,8 @@
 #include "document/page_reader.h"
 #include "documents.h"
 #include "features/search.h"
+#include "letters/letter_tables.h"
+#include "letters/standard_detector.h"
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
 #include "platform/pc_facts.h"
@@ -181,8 +184,61 @@ void Search(benchmark::State& state, DocumentSource source) {
                          benchmark::Counter::kIsRate);
 }
 
+// The letter-standard detector on the most of a document it reads: the
+// first 64 KiB of the 12,000-line Latin 2 document, the same text with its
+// letters in UTF-8 (read both as UTF-8 and as every single-byte standard),
+// or (the worst case) 64 KiB of bytes 80h-FFh, every one read by each
+// standard in its word.
+enum class DetectionText { Latin2, Utf8, HighBytesOnly };
+
+// The 18 letters in UTF-8, in the order of the letter tables.
+constexpr const char* kUtf8Letters[docview::kPolishLetterCount] = {
+    "\u0104", "\u0106", "\u0118", "\u0141", "\u0143", "\u00D3", "\u015A", "\u017B", "\u0179",
+    "\u0105", "\u0107", "\u0119", "\u0142", "\u0144", "\u00F3", "\u015B", "\u017C", "\u017A",
+};
+
+std::string InUtf8(const std::string& latin2) {
+  std::string text;
+  for (const char byte : latin2) {
+    const bool high = static_cast<unsigned char>(byte) >= 0x80;
+    const char* letter = high ? std::strchr(docview::LetterTables[docview::LAT], byte) : nullptr;
+    if (letter != nullptr) {
+      text += kUtf8Letters[letter - docview::LetterTables[docview::LAT]];
+    } else {
+      text += byte;
+    }
+  }
+  return text;
+}
+
+std::string DetectionSample(DetectionText kind) {
+  std::string sample = bench::PolishLines(12000);
+  if (kind == DetectionText::Utf8) sample = InUtf8(sample);
+  sample.resize(docview::kDetectionSampleBytes);
+  if (kind == DetectionText::HighBytesOnly) {
+    for (size_t i = 0; i < sample.size(); ++i) sample[i] = static_cast<char>(0x80 | (i * 37 % 128));
+  }
+  return sample;
+}
+
+void DetectStandard(benchmark::State& state, DetectionText kind) {
+  const std::string sample = DetectionSample(kind);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(sample.data());
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop
+    benchmark::DoNotOptimize(
+        docview::DetectLetterStandard(bytes, static_cast<uint32_t>(sample.size())));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sample.size()));
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(DetectStandard, polish_64KiB, DetectionText::Latin2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DetectStandard, polish_utf8_64KiB, DetectionText::Utf8)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DetectStandard, high_bytes_64KiB, DetectionText::HighBytesOnly)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(IndexBuild, polish_12000_lines, PolishDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PageDraw, polish_12000_lines, PolishDocument)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ScrollOneLine, polish_12000_lines, PolishDocument)->Unit(benchmark::kMicrosecond);

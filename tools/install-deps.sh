@@ -10,11 +10,16 @@ packages=(
   libpng-dev libncurses-dev
   # the tests (GoogleTest; tmux drives the terminal program) and the
   # benchmarks (Google Benchmark, which the build leaves out when missing;
-  # less is what bench/compare_less.py runs beside docview)
+  # less is what bench/compare_less.py runs beside docview; konwert, the
+  # Polish manual pages, groff and msgunfmt make bench/detector_accuracy.py's
+  # corpus, with the message catalogues of libc-l10n, make and xz-utils
+  # among others; the Polish manual pages are also the letter standards'
+  # terminal test's text, and konwert what docview-convert is compared with)
   libgtest-dev libgmock-dev tmux
   # the terminal types beyond ncurses-base's that the tests run under (PuTTY's)
   ncurses-term
   libbenchmark-dev less
+  konwert manpages-pl manpages-pl-dev groff-base gettext libc-l10n make xz-utils
   # the checks: tools/lint.sh (clang-tidy, clang-format, cppcheck; git lists
   # the files), the fuzz targets (clang with its sanitizer runtime), and the
   # glyph tables' generator with the console fonts it reads; python3 also
