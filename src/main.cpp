@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ namespace {
 // not be written.
 constexpr int kExitNoTerminal = 1;
 constexpr int kExitOutputFailed = 1;
+constexpr int kExitBadStandard = 2;
 constexpr const char* kNoTerminal = "Brak terminala: docview pokazuje dokument tylko w terminalu.";
 constexpr const char* kUnknownTerminal = "Nieznany typ terminala: ";
 constexpr const char* kNoCursorMotion = "Terminal nie umie ustawiac kursora: ";
@@ -113,12 +115,21 @@ struct Run {
   std::string opened;
 };
 
-Run RunOnTerminal(const std::vector<const char*>& argv, terminal::Session& session) {
+// What the command line asks of the emulated PC besides the arguments.
+struct MachineChoices {
+  std::optional<emu::StandardChoice> documentStandard;
+  std::vector<emu::HostName> hostNames;
+};
+
+Run RunOnTerminal(const std::vector<const char*>& argv, const MachineChoices& choices,
+                  terminal::Session& session) {
   terminal::PrinterPorts printers(kPrinterDevices);
   terminal::TerminalFrontend frontend(session, printers);
   emu::Machine machine(AdapterFor(session), frontend);
   machine.executablePath = emu::OwnExecutablePath();
   machine.acceptStreams = true;
+  machine.documentStandard = choices.documentStandard;
+  machine.hostNames = choices.hostNames;
   frontend.Attach(&machine);
   Run run;
   run.outcome =
@@ -129,6 +140,22 @@ Run RunOnTerminal(const std::vector<const char*>& argv, terminal::Session& sessi
   return run;
 }
 
+// The program's arguments and the machine's choices, from the command line
+// and DOCVIEW_STANDARD; false, with the message given, for a bad standard.
+bool TakeCommandLine(int argc, const char* const* argv, terminal::ProgramArguments& program,
+                     MachineChoices& choices) {
+  const terminal::StandardOption standard =
+      terminal::TakeStandardOption(argc, argv, std::getenv(terminal::kStandardVariable));
+  if (!standard.error.empty()) {
+    std::fprintf(stderr, "docview: %s\n", standard.error.c_str());
+    return false;
+  }
+  program = terminal::ArgumentsForProgram(static_cast<int>(standard.arguments.size()),
+                                          standard.arguments.data(), emu::OwnExecutablePath());
+  choices = {standard.choice, program.hostNames};
+  return true;
+}
+
 // Standard input given as `-` that is closed or a terminal is said to be
 // so; any other file that would not open, with the C library's reason.
 std::string OpenFailureReason(const emu::OpenFailure& failure,
@@ -136,7 +163,7 @@ std::string OpenFailureReason(const emu::OpenFailure& failure,
   if (failure.path == terminal::kStandardInputPath && program.standardInputProblem != nullptr) {
     return program.standardInputProblem;
   }
-  return std::strerror(failure.errorNumber);
+  return terminal::OpenFailureReason(failure);
 }
 
 int AnswerGnuRequest(terminal::GnuRequest request) {
@@ -161,8 +188,9 @@ int main(int argc, char** argv) {
 
   const terminal::GnuRequest request = terminal::FindGnuRequest(argc, argv);
   if (request != terminal::GnuRequest::None) return AnswerGnuRequest(request);
-  const terminal::ProgramArguments program =
-      terminal::ArgumentsForProgram(argc, argv, emu::OwnExecutablePath());
+  terminal::ProgramArguments program;
+  MachineChoices choices;
+  if (!TakeCommandLine(argc, argv, program, choices)) return kExitBadStandard;
   std::vector<const char*> programArgv;
   for (const std::string& argument : program.arguments) programArgv.push_back(argument.c_str());
 
@@ -173,7 +201,7 @@ int main(int argc, char** argv) {
   // once the terminal shows the shell again.
   emu::OutputCapture held;
   const bool holding = emu::BeginCapture(held);
-  const Run run = RunOnTerminal(programArgv, terminal.session);
+  const Run run = RunOnTerminal(programArgv, choices, terminal.session);
   if (terminal.session.fd >= 0) close(terminal.session.fd);
   bool released = true;
   if (holding) {

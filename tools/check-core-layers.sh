@@ -3,8 +3,9 @@
 # its own headers and those of the folders below it, the machine only through
 # platform/pc.h and platform/pc_facts.h, and the writable settings only from
 # start-up. A machine under platform/ sees of the core only the bottom
-# folders (the command line's rules, the executable's image) and, from its
-# main.cpp, the program's entry. Usage: check-core-layers.sh SRC_DIR
+# folders (the command line's rules, the executable's image), the letter
+# tables and the standards' detector and, from its main.cpp, the program's
+# entry. Usage: check-core-layers.sh SRC_DIR
 set -euo pipefail
 [ "$#" -eq 1 ] || { echo "usage: $0 SRC_DIR" >&2; exit 2; }
 src=$1
@@ -47,8 +48,12 @@ for folder in "${!below[@]}"; do
   done < <(find "$src/$folder" -name '*.h' -o -name '*.cpp' | sort)
 done
 
-# The machines: their own headers, the bottom of the core, and the entry.
+# The machines: their own headers, the bottom of the core, the entry, and
+# the letter tables and the standards' detector: pure constant data and
+# code, by which the emulated PC converts and guesses a document's standard
+# as the core converts its letters.
 platform_may='invocation'
+platform_may_include='letters/letter_tables.h letters/standard_detector.h'
 entry='app/startup.h'
 while IFS= read -r file; do
   relative=${file#"$src/"}
@@ -56,11 +61,12 @@ while IFS= read -r file; do
     top=${included%%/*}
     [ "$top" = platform ] && continue
     [[ " $platform_may " == *" $top "* ]] && continue
+    [[ " $platform_may_include " == *" $included "* ]] && continue
     [ "$included" = "$entry" ] && [ "$(basename "$file")" = main.cpp ] && continue
     echo "$relative: a machine may not include $included" >&2
     bad=1
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find "$src/platform" -name '*.h' -o -name '*.cpp' | sort)
 
-[ "$bad" -eq 0 ] && echo "core includes follow the layers (records invocation < document letters < screen < ui < features < app; machines see invocation and the entry)"
+[ "$bad" -eq 0 ] && echo "core includes follow the layers (records invocation < document letters < screen < ui < features < app; machines see invocation, the letter tables, the detector and the entry)"
 exit "$bad"

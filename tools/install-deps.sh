@@ -13,7 +13,8 @@ packages=(
   # less is what bench/compare_less.py runs beside docview; konwert, the
   # Polish manual pages, groff and msgunfmt make bench/detector_accuracy.py's
   # corpus, with the message catalogues of libc-l10n, make and xz-utils
-  # among others)
+  # among others; the Polish manual pages are also the letter standards'
+  # terminal test's text, and konwert what docview-convert is compared with)
   libgtest-dev libgmock-dev tmux
   # the terminal types beyond ncurses-base's that the tests run under (PuTTY's)
   ncurses-term

@@ -182,6 +182,8 @@ Ending Run(int argc, const char* const* argv, Holdings& held) {
     ending = OpenEmbeddedDocument(held);
     if (ending.ends) return ending;
   }
+  // Latin 2 unless the machine knows better (the terminal's --standard).
+  state.documentStandard = static_cast<LetterStandard>(pc::DocumentLetterStandard(held.file));
   ExamineDisplay(held);
   ending = IndexDocument(held);
   if (ending.ends) return ending;

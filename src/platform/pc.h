@@ -98,5 +98,10 @@ const char* ExecutablePath();
 // names a file that can be read and positioned (not a directory or a device).
 std::FILE* OpenReadFile(const char* path);
 void CloseFile(std::FILE* file);
+// The letter standard (0 to 6, as docview::LetterStandard) the document
+// open in `file` is written in, when the machine was told or has found it;
+// 0, Latin 2, when it knows none. Only the terminal program and docview-sim
+// asked for a standard (--standard) ever know one; DOS never does.
+uint16_t DocumentLetterStandard(std::FILE* file);
 
 }  // namespace pc

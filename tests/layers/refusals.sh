@@ -12,6 +12,7 @@ trap 'rm -rf "$work"' EXIT
 cases=(
   "platform/terminal/command_line.cpp|app/options.h"     # a machine deciding as the top does
   "platform/emulated/machine.cpp|app/startup.h"          # the entry outside a main.cpp
+  "platform/emulated/transcoder.cpp|letters/font_loader.h"  # a letter module that is not pure
   "records/records.h|letters/letter_tables.h"            # a folder reaching one above it
   "screen/text_screen.cpp|platform/terminal/session.h"   # the core seeing a machine past pc.h
   "ui/popups.cpp|records/writable_settings.h"            # settings written outside start-up

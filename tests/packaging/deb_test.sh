@@ -44,6 +44,7 @@ listing=$(dpkg-deb -c "$deb" | awk '{ $3 = $4 = $5 = ""; print }' | tr -s ' ')
 expected='drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/bin/
 -rwxr-xr-x root/root ./usr/bin/docview
+-rwxr-xr-x root/root ./usr/bin/docview-convert
 -rwxr-xr-x root/root ./usr/bin/docview-embed
 -rwxr-xr-x root/root ./usr/bin/docview-manual
 drwxr-xr-x root/root ./usr/share/
@@ -58,11 +59,13 @@ drwxr-xr-x root/root ./usr/share/lintian/overrides/
 -rw-r--r-- root/root ./usr/share/lintian/overrides/docview
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
+-rw-r--r-- root/root ./usr/share/man/man1/docview-convert.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/docview-embed.1.gz
 lrwxrwxrwx root/root ./usr/share/man/man1/docview-manual.1.gz -> docview.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/docview.1.gz
 drwxr-xr-x root/root ./usr/share/man/pl/
 drwxr-xr-x root/root ./usr/share/man/pl/man1/
+-rw-r--r-- root/root ./usr/share/man/pl/man1/docview-convert.1.gz
 -rw-r--r-- root/root ./usr/share/man/pl/man1/docview-embed.1.gz
 lrwxrwxrwx root/root ./usr/share/man/pl/man1/docview-manual.1.gz -> docview.1.gz
 -rw-r--r-- root/root ./usr/share/man/pl/man1/docview.1.gz'
@@ -74,7 +77,7 @@ fi
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 bin=$root/usr/bin
-for program in docview docview-embed docview-manual; do
+for program in docview docview-embed docview-convert docview-manual; do
   readelf -S -W "$bin/$program" | grep -qE ' \.(symtab|debug_info) ' && fail "$program is not stripped"
 done
 size=$(stat -c %s "$bin/docview")

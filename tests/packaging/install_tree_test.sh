@@ -24,6 +24,7 @@ fail() {
 listing=$(cd "$prefix" && find . -mindepth 1 -printf '%y %m %P -> %l\n' | sed 's/ -> $//' | sort -k3)
 expected='d 755 bin
 f 755 bin/docview
+f 755 bin/docview-convert
 f 755 bin/docview-embed
 f 755 bin/docview-manual
 d 755 share
@@ -33,11 +34,13 @@ f 644 share/doc/docview/README.md
 f 644 share/doc/docview/manual.txt
 d 755 share/man
 d 755 share/man/man1
+f 644 share/man/man1/docview-convert.1.gz
 f 644 share/man/man1/docview-embed.1.gz
 l 777 share/man/man1/docview-manual.1.gz -> docview.1.gz
 f 644 share/man/man1/docview.1.gz
 d 755 share/man/pl
 d 755 share/man/pl/man1
+f 644 share/man/pl/man1/docview-convert.1.gz
 f 644 share/man/pl/man1/docview-embed.1.gz
 l 777 share/man/pl/man1/docview-manual.1.gz -> docview.1.gz
 f 644 share/man/pl/man1/docview.1.gz'

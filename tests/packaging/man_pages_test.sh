@@ -9,7 +9,8 @@ command -v man >/dev/null || { echo "skipped: no man here"; exit 77; }
 
 export LC_ALL=C.UTF-8 MANWIDTH=80
 failed=0
-for page in man1/docview.1 man1/docview-embed.1 pl/man1/docview.1 pl/man1/docview-embed.1; do
+for page in man1/docview.1 man1/docview-embed.1 man1/docview-convert.1 \
+  pl/man1/docview.1 pl/man1/docview-embed.1 pl/man1/docview-convert.1; do
   file=$pages/$page
   if [ ! -f "$file" ]; then
     echo "missing: $file"

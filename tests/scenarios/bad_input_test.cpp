@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "platform/emulated/standard_names.h"
 #include "support/harness.h"
 #include "support/machine_fixture.h"
 
@@ -27,9 +28,10 @@ struct InputCase {
   std::string contents;                                  // of the temp file
   std::string keys;
   int status;
-  std::string firstRow;    // row 0 of the last snap ("-" when nothing is shown)
-  std::string statusRow;   // what the status row starts with
-  std::string shown = {};  // a text a row of some snap holds
+  std::string firstRow;            // row 0 of the last snap ("-" when nothing is shown)
+  std::string statusRow;           // what the status row starts with
+  std::string shown = {};          // a text a row of some snap holds
+  const char* standard = nullptr;  // --standard, when given
 };
 
 std::string ThePath(const TempFile& file) {
@@ -85,10 +87,33 @@ TEST(BadInput, Catalogue) {
       {"past 4 GiB: the lines before it, and the cut notice naming the limit", PastFourGibibytes,
        "", "snap End snap Esc", 0, "first", " 100% tekstu.",
        "Dokument ma wi\u0119cej ni\u017C 4 GiB; wida\u0107 tylko jego pierwsze 4 GiB."},
+      {"200,000 UTF-8 lines: the first 12000 of the converted copy",
+       ThePath,
+       Numbered(200000),
+       "End snap Esc",
+       0,
+       "w11976",
+       " 100% tekstu.",
+       {},
+       "utf-8"},
+      {"bytes that are not UTF-8 keep their bytes",
+       ThePath,
+       "\xC5\xBC\xC5 \xC0\xAF\xE2\x80",
+       "snap Esc",
+       0,
+       "\u017C\u253C \u2514\u00BB\u0393\u00C7",
+       " 100% tekstu.",
+       {},
+       "utf-8"},
   };
   for (const InputCase& c : cases) {
     TempFile file(c.contents);
-    const sim::SimResult result = RunDocview(Options({c.document(file)}, c.keys));
+    sim::SimOptions options = Options({c.document(file)}, c.keys);
+    emu::StandardChoice choice;
+    if (c.standard != nullptr && emu::ParseStandardName(c.standard, choice)) {
+      options.documentStandard = choice;
+    }
+    const sim::SimResult result = RunDocview(options);
     ASSERT_TRUE(result.exitStatus.has_value()) << c.name;
     EXPECT_EQ(*result.exitStatus, c.status) << c.name;
     EXPECT_EQ(result.standardOutput, "") << c.name;

@@ -43,6 +43,10 @@ TEST(SimCommandLine, EachMistakeIsNamedForWhatItIs) {
       {{"--printer-write", "90*0"}, "answer list: bad item '90*0'"},
       {{"--rows", "256", "--cols", "255"},
        "--rows x --cols must fit 64 KiB of video memory (32768 cells)"},
+      {{"--standard", "Utf-8"}, ""},
+      {{"--standard", "koi8"},
+       "--standard is one of auto, LAT, MAZ, DHN, CSK, CFR, MVX, WIN, latin2, cp852, mazovia, "
+       "dhn, csk, cyfromat, microvex, cp1250, windows-1250, iso-8859-2, utf-8"},
       {{"--keys", "Down resize:60x15 snap resize:255x128"}, ""},
       {{"--keys", "resize:256x10"},
        "key script: 'resize:256x10' is not resize:COLUMNSxROWS of 1 to 255 columns, 2 to 256 "

@@ -24,6 +24,15 @@ TEST(RunTrace, ARunIsNamedByItsDocumentsBytesNotTheirFolders) {
   EXPECT_NE(describe(first.path(), "Esc"), describe(first.path(), "Down Esc"));
   EXPECT_EQ(describe(first.directory() + "/none", "Esc"),
             describe(second.directory() + "/none", "Esc"));
+  // The documents' standard is part of a run, and each choice its own.
+  sim::SimOptions options = testing_support::Options({first.path()}, "Esc");
+  const std::string plain = sim::DescribeRun(options);
+  options.documentStandard = emu::StandardChoice{true, emu::Encoding::LAT};
+  const std::string automatic = sim::DescribeRun(options);
+  options.documentStandard = emu::StandardChoice{false, emu::Encoding::LAT};
+  EXPECT_NE(plain, automatic);
+  EXPECT_NE(plain, sim::DescribeRun(options));
+  EXPECT_NE(automatic, sim::DescribeRun(options));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "docview-sim/sim.h"
+#include "platform/emulated/standard_names.h"
 #include "platform/pc_facts.h"
 
 namespace sim {
@@ -177,6 +178,16 @@ bool SetMemory(const std::string& value, SimOptions& options, std::string& error
   return true;
 }
 
+bool SetStandard(const std::string& value, SimOptions& options, std::string& error) {
+  emu::StandardChoice choice;
+  if (!emu::ParseStandardName(value.c_str(), choice)) {
+    error = std::string("--standard is one of ") + emu::kStandardNames;
+    return false;
+  }
+  options.documentStandard = choice;
+  return true;
+}
+
 bool SetPngPrefix(const std::string& value, SimOptions& options, std::string& /*error*/) {
   options.pngPrefix = value;
   return true;
@@ -204,6 +215,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--printer-status", SetPrinterStatus},
     {"--printer-write", SetPrinterWrite},
     {"--memory", SetMemory},
+    {"--standard", SetStandard},
     {"--png", SetPngPrefix},
     {"--out", SetOutPath},
 };

@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "  --printer-status LIST  int 17h 02h answers, the last repeating (default 90)\n"
     "  --printer-write LIST   int 17h 00h answers, likewise (LIST: 90*3,08)\n"
     "  --memory BYTES         memory the program may allocate (default 655360)\n"
+    "  --standard NAME        the documents' letter standard, as docview's --standard\n"
     "  --png PREFIX           also draw every screen as PREFIX-N.png\n"
     "  --out FILE             the JSON result (default: standard output)\n";
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "invocation/executable_image.h"
+#include "platform/emulated/standard_names.h"
 
 namespace sim {
 
@@ -105,6 +106,13 @@ std::string DescribeRun(const SimOptions& options) {
       << Hex(Hash(options.keys)) << " args";
   for (const std::string& argument : options.programArguments) {
     out << " [" << DescribeFile(argument) << "]";
+  }
+  // Only when named, so that a run without it keeps the name it had.
+  if (options.documentStandard) {
+    out << " standard "
+        << (options.documentStandard->automatic
+                ? std::string("auto")
+                : std::string(emu::EncodingName(options.documentStandard->encoding)));
   }
   return out.str();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/emulated/machine.h"
+#include "platform/emulated/standard_names.h"
 
 namespace sim {
 
@@ -20,6 +21,8 @@ struct SimOptions {
   std::string printerStatus = "90";
   std::string printerWrite = "90";
   uint32_t memoryLimitBytes = 640 * 1024;
+  // --standard: the letter standard of the documents; none: bytes as stored
+  std::optional<emu::StandardChoice> documentStandard;
   std::string pngPrefix;                      // empty: no pictures
   std::string outPath;                        // empty: standard output
   std::vector<std::string> programArguments;  // after the program name

@@ -241,6 +241,7 @@ SimResult RunSimulation(const SimOptions& options) {
       options.executablePath.empty() ? emu::OwnExecutablePath() : options.executablePath;
   machine.console.attribute = options.attribute;
   machine.memoryLimitBytes = options.memoryLimitBytes;
+  machine.documentStandard = options.documentStandard;
   frontend.Attach(&machine);
 
   std::vector<const char*> argv{"docview"};

@@ -112,6 +112,11 @@ void CloseFile(std::FILE* file) {
   if (file != nullptr) std::fclose(file);
 }
 
+// DOS has no option that names a document's standard.
+uint16_t DocumentLetterStandard(std::FILE* /*file*/) {
+  return 0;
+}
+
 void Fault(const char* what) {
   SetCursorShape(CursorShape::Underline);
   std::puts(what);

@@ -8,14 +8,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/emulated/document_stream.h"
+#include "platform/emulated/transcoder.h"
 
 namespace emu {
 
 namespace {
 
 constexpr size_t kCopyChunkBytes = 64 * 1024;
+// The line feed that ends the last line the viewer's line index takes (its
+// MaxLines, which a machine does not include; the copy's test holds the two
+// equal).
+constexpr uint32_t kShownLineEnds = 12000;
 
 bool IsStream(const struct stat& info) {
   return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ||
@@ -53,8 +59,7 @@ int OpenStream(const char* path, const struct stat& info) {
 
 // A file with no name in the temporary directory: nothing to remove later.
 int AnonymousFile() {
-  const char* directory = std::getenv("TMPDIR");
-  if (directory == nullptr || *directory == '\0') directory = "/tmp";
+  const char* directory = TemporaryDirectory();
   const int fd = open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
   // A file system without unnamed files: a named one, unlinked at once.
@@ -64,53 +69,174 @@ int AnonymousFile() {
   return named;
 }
 
-bool CopyAll(int from, int to) {
-  char chunk[kCopyChunkBytes];
-  while (true) {
-    const ssize_t got = read(from, chunk, sizeof chunk);
-    if (got == 0) return true;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
+bool WriteAll(int to, const char* bytes, size_t length) {
+  for (size_t done = 0; done < length;) {
+    const ssize_t put = write(to, bytes + done, length - done);
+    if (put < 0 && errno != EINTR) return false;
+    if (put > 0) done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// How much the copy has taken, against what it may take.
+struct CopyBound {
+  uint64_t most = kMostCopiedBytes;
+  uint32_t lineEnds = 0;
+  uint64_t written = 0;
+  bool full = false;
+};
+
+// How many of `bytes` the copy may still take.
+size_t TakeUpToBound(CopyBound& bound, const char* bytes, size_t length) {
+  size_t take = 0;
+  while (take < length && !bound.full) {
+    if (bound.lineEnds == kShownLineEnds) {
+      ++take;  // the byte after the last line shown: the document is cut
+      bound.full = true;
+      break;
     }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(to, chunk + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno != EINTR) return false;
-      if (put > 0) done += put;
+    const void* lineEnd = std::memchr(bytes + take, '\n', length - take);
+    if (lineEnd == nullptr) {
+      take = length;
+      break;
     }
+    take = static_cast<size_t>(static_cast<const char*>(lineEnd) - bytes) + 1;
+    ++bound.lineEnds;
+  }
+  if (bound.written + take >= bound.most) {
+    take = bound.most - bound.written;
+    bound.full = true;
+  }
+  bound.written += take;
+  return take;
+}
+
+// A copy being made: where it goes, the conversion on the way (none: the
+// bytes as they are) and how much it holds.
+struct Copy {
+  int to = -1;
+  std::optional<Transcoder> transcoder;
+  CopyBound bound;
+  std::string converted;
+  bool writeFailed = false;
+};
+
+bool WriteBounded(Copy& copy, const char* bytes, size_t length) {
+  const size_t take = TakeUpToBound(copy.bound, bytes, length);
+  if (WriteAll(copy.to, bytes, take)) return true;
+  copy.writeFailed = true;
+  return false;
+}
+
+bool Put(Copy& copy, const uint8_t* bytes, size_t length) {
+  if (!copy.transcoder) return WriteBounded(copy, reinterpret_cast<const char*>(bytes), length);
+  copy.converted.clear();
+  copy.transcoder->Convert(bytes, length, copy.converted);
+  return WriteBounded(copy, copy.converted.data(), copy.converted.size());
+}
+
+bool FinishCopy(Copy& copy) {
+  if (!copy.transcoder) return true;
+  copy.converted.clear();
+  copy.transcoder->Finish(copy.converted);
+  return WriteBounded(copy, copy.converted.data(), copy.converted.size());
+}
+
+// Reads `from` to its end, or until the copy holds all it may.
+bool CopyRest(int from, Copy& copy) {
+  std::vector<uint8_t> chunk(kCopyChunkBytes);
+  while (!copy.bound.full) {
+    const ssize_t got = read(from, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return FinishCopy(copy);
+    if (!Put(copy, chunk.data(), static_cast<size_t>(got))) return false;
+  }
+  return true;
+}
+
+// Fills `sample` from `from`, short only at the stream's end.
+bool ReadSample(int from, std::vector<uint8_t>& sample) {
+  size_t have = 0;
+  while (have < sample.size()) {
+    const ssize_t got = read(from, sample.data() + have, sample.size() - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    have += static_cast<size_t>(got);
+  }
+  sample.resize(have);
+  return true;
+}
+
+Encoding EncodingOf(const StandardChoice& choice, const std::vector<uint8_t>& sample) {
+  return choice.automatic ? GuessEncoding(sample.data(), sample.size()) : choice.encoding;
+}
+
+// A letter standard is only noted; ISO-8859-2 and UTF-8 are converted.
+void ConvertFrom(Encoding encoding, Copy& copy, DocumentFacts& facts) {
+  if (IsLetterStandard(encoding)) {
+    facts.letterStandard = static_cast<uint16_t>(encoding);
+  } else {
+    copy.transcoder.emplace(encoding, Encoding::LAT);
   }
 }
 
-std::FILE* CopiedStream(const char* path, const struct stat& info) {
-  const int from = OpenStream(path, info);
-  if (from < 0) return nullptr;
-  const int to = AnonymousFile();
-  const bool copied = to >= 0 && CopyAll(from, to) && lseek(to, 0, SEEK_SET) == 0;
-  const int copyError = errno;
+// The end of a copy from `from`: the copy, read from its start, or nullptr
+// with the error that stopped it.
+std::FILE* Finished(Copy& copy, int from, bool copied, DocumentFacts& facts) {
+  copied = copied && lseek(copy.to, 0, SEEK_SET) == 0;
+  const int error = errno;
   close(from);
   if (!copied) {
-    if (to >= 0) close(to);
-    errno = copyError;
+    close(copy.to);
+    facts.copyFailed = copy.writeFailed;
+    errno = error;
     return nullptr;
   }
-  return DocumentStreamOf(to);
+  return DocumentStreamOf(copy.to);
 }
 
-}  // namespace
+// Copies the document at `from` (closed in any case), after `sample`, the
+// bytes already read of it.
+std::FILE* CopyFrom(int from, const std::vector<uint8_t>& sample, Encoding encoding,
+                    const DocumentRequest& request, DocumentFacts& facts) {
+  Copy copy;
+  copy.bound.most = request.mostCopiedBytes;
+  copy.to = AnonymousFile();
+  if (copy.to < 0) {
+    const int error = errno;
+    close(from);
+    facts.copyFailed = true;
+    errno = error;
+    return nullptr;
+  }
+  ConvertFrom(encoding, copy, facts);
+  const bool copied = Put(copy, sample.data(), sample.size()) && CopyRest(from, copy);
+  return Finished(copy, from, copied, facts);
+}
 
-std::FILE* OpenDocumentFile(const char* path, bool acceptStreams) {
-  // Looked at before opening: opening a FIFO would wait for a writer.
-  struct stat named {};
-  if (stat(path, &named) != 0) return nullptr;
-  if (S_ISDIR(named.st_mode)) {
-    errno = EISDIR;
-    return nullptr;
+std::FILE* CopiedStream(const char* path, const struct stat& info, const DocumentRequest& request,
+                        DocumentFacts& facts) {
+  if (request.frontend != nullptr) request.frontend->BeforeCopyingDocument();
+  const int from = OpenStream(path, info);
+  if (from < 0) return nullptr;
+  std::vector<uint8_t> sample;
+  if (request.standard && request.standard->automatic) {
+    sample.resize(kGuessSampleBytes);
+    if (!ReadSample(from, sample)) {
+      const int error = errno;
+      close(from);
+      errno = error;
+      return nullptr;
+    }
   }
-  if (acceptStreams && IsStream(named)) return CopiedStream(path, named);
-  if (!S_ISREG(named.st_mode)) {
-    errno = ENODEV;
-    return nullptr;
-  }
+  const Encoding encoding =
+      request.standard ? EncodingOf(*request.standard, sample) : Encoding::LAT;
+  return CopyFrom(from, sample, encoding, request, facts);
+}
+
+std::FILE* OpenRegular(const char* path) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return nullptr;
   struct stat opened {};
@@ -120,6 +246,63 @@ std::FILE* OpenDocumentFile(const char* path, bool acceptStreams) {
     return nullptr;
   }
   return DocumentStreamOf(fd);
+}
+
+// The encoding of the regular file at `path`, as asked or as its first
+// bytes show; false with errno set when it cannot be read.
+bool EncodingOfFile(const char* path, const StandardChoice& choice, Encoding& encoding) {
+  std::vector<uint8_t> sample;
+  if (choice.automatic) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    sample.resize(kGuessSampleBytes);
+    const bool read = ReadSample(fd, sample);
+    const int error = errno;
+    close(fd);
+    errno = error;
+    if (!read) return false;
+  }
+  encoding = EncodingOf(choice, sample);
+  return true;
+}
+
+std::FILE* ConvertedFile(const char* path, Encoding encoding, const DocumentRequest& request,
+                         DocumentFacts& facts) {
+  if (request.frontend != nullptr) request.frontend->BeforeCopyingDocument();
+  const int from = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (from < 0) return nullptr;
+  return CopyFrom(from, {}, encoding, request, facts);
+}
+
+}  // namespace
+
+const char* TemporaryDirectory() {
+  const char* directory = std::getenv("TMPDIR");
+  return directory == nullptr || *directory == '\0' ? "/tmp" : directory;
+}
+
+std::FILE* OpenDocumentFile(const char* path, const DocumentRequest& request,
+                            DocumentFacts& facts) {
+  facts = DocumentFacts{};
+  // Looked at before opening: opening a FIFO would wait for a writer.
+  struct stat named {};
+  if (stat(path, &named) != 0) return nullptr;
+  if (S_ISDIR(named.st_mode)) {
+    errno = EISDIR;
+    return nullptr;
+  }
+  if (request.acceptStreams && IsStream(named)) return CopiedStream(path, named, request, facts);
+  if (!S_ISREG(named.st_mode)) {
+    errno = ENODEV;
+    return nullptr;
+  }
+  if (request.standard) {
+    Encoding encoding = Encoding::LAT;
+    if (!EncodingOfFile(path, *request.standard, encoding)) return nullptr;
+    if (!IsLetterStandard(encoding)) return ConvertedFile(path, encoding, request, facts);
+    facts.letterStandard = static_cast<uint16_t>(encoding);
+  }
+  return OpenRegular(path);
 }
 
 }  // namespace emu

@@ -12,7 +12,8 @@
 // it so: no object with a destructor may live in a frame between
 // DocviewMain and a hook (the core's objects are checked for destructors by
 // tools/check-core-symbols.sh); the hooks that may leave are NextKey,
-// NextKeyUnlessResized, Present, Pause, PrinterStatus and PrinterWrite.
+// NextKeyUnlessResized, Present, Pause, PrinterStatus, PrinterWrite and
+// BeforeCopyingDocument.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,10 @@ class Frontend {
   virtual void Pause(uint16_t milliseconds) = 0;
   virtual uint8_t PrinterStatus(uint16_t port) = 0;               // int 17h 02h: AH
   virtual uint8_t PrinterWrite(uint16_t port, uint8_t byte) = 0;  // int 17h 00h: AH
+  // A document is about to be copied before it can be shown (a stream, or
+  // a conversion on the way in), which may take long: a front end that
+  // could never show it leaves the run here, before anything is read.
+  virtual void BeforeCopyingDocument() {}
 };
 
 }  // namespace emu

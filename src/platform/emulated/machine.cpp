@@ -26,8 +26,8 @@ void InitialiseCharacterGenerator(Adapter& adapter) {
 }
 
 void CheckGeometry(uint16_t rows, uint16_t columns) {
-  if (rows < 1 || rows > 256 || columns < 1 || columns > 255 ||
-      uint32_t{rows} * columns * 2 > 0x10000) {
+  if (rows < 1 || rows > pc::kMostTextRows || columns < 1 || columns > pc::kMostTextColumns ||
+      uint32_t{rows} * columns * 2 > pc::kTextMemoryBytes) {
     Fault("screen geometry outside what a text mode can address");
   }
 }

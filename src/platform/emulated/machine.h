@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,6 +21,7 @@
 
 #include "platform/console_library.h"
 #include "platform/emulated/frontend.h"
+#include "platform/emulated/standard_names.h"
 #include "platform/pc.h"
 #include "platform/pc_facts.h"
 
@@ -152,6 +154,17 @@ struct FreeBytes {
 struct OpenFailure {
   std::string path;
   int errorNumber = 0;
+  bool temporaryCopy = false;  // its copy could not be made in $TMPDIR
+};
+
+// A file name as the program is given it and the host's name for the same
+// file: the terminal hands the program its UTF-8 names in code page 852,
+// and names that would read as options in a form that reads as a name.
+// Each pair serves one open, in the order given.
+struct HostName {
+  std::string programName;
+  std::string hostPath;
+  bool used = false;
 };
 
 struct Machine {
@@ -170,6 +183,10 @@ struct Machine {
   // Pipes, FIFOs, sockets and files without a size may be documents,
   // copied first (document_files.h).
   bool acceptStreams = false;
+  // The standard of the documents the program opens (all but its own
+  // file), when the user named one: document_files.h. None: bytes as stored.
+  std::optional<StandardChoice> documentStandard;
+  std::vector<HostName> hostNames;
   OpenFailure openFailure;          // the last file the program could not open
   std::string openedPath;           // the last file it opened
   std::vector<BiosCall> biosCalls;  // every CallInterrupt, in order
@@ -181,6 +198,7 @@ struct Machine {
   std::unordered_map<void*, uint32_t> heapBlocks;
   std::unordered_set<pc::FarBlock*> farBlocks;
   std::unordered_set<std::FILE*> openFiles;
+  std::unordered_map<std::FILE*, uint16_t> letterStandards;  // of the open documents that have one
   std::jmp_buf* leave = nullptr;  // where LeaveRun jumps to while a run is on (runner.h)
 };
 

@@ -166,20 +166,43 @@ const char* ExecutablePath() {
   return machine.executablePath.c_str();
 }
 
+namespace {
+
+// The host's name for the file the program calls `path`: the first pair
+// given for it not yet used, else `path` itself.
+const char* HostPathOf(emu::Machine& machine, const char* path) {
+  for (emu::HostName& name : machine.hostNames) {
+    if (name.used || name.programName != path) continue;
+    name.used = true;
+    return name.hostPath.c_str();
+  }
+  return path;
+}
+
+}  // namespace
+
 // Only a regular file can be positioned and has an end; a directory or a
 // device named as the document is refused as if it were missing (a
-// front end may let streams in as copies, document_files.h).
+// front end may let streams in as copies, and name a standard,
+// document_files.h). The program's own file is never converted.
 std::FILE* OpenReadFile(const char* path) {
   emu::Machine& machine = emu::CurrentMachine();
   emu::EndIdlePolling(machine);
-  std::FILE* file = emu::OpenDocumentFile(path, machine.acceptStreams);
+  const char* hostPath = HostPathOf(machine, path);
+  emu::DocumentRequest request;
+  request.acceptStreams = machine.acceptStreams;
+  if (machine.executablePath != hostPath) request.standard = machine.documentStandard;
+  request.frontend = &machine.frontend;
+  emu::DocumentFacts facts;
+  std::FILE* file = emu::OpenDocumentFile(hostPath, request, facts);
   if (file == nullptr) {
     const int error = errno;
-    machine.openFailure = {path, error};
+    machine.openFailure = {hostPath, error, facts.copyFailed};
     return nullptr;
   }
-  machine.openedPath = path;
+  machine.openedPath = hostPath;
   machine.openFiles.insert(file);
+  if (facts.letterStandard != 0) machine.letterStandards[file] = facts.letterStandard;
   return file;
 }
 
@@ -188,7 +211,15 @@ void CloseFile(std::FILE* file) {
   emu::Machine& machine = emu::CurrentMachine();
   emu::EndIdlePolling(machine);
   if (machine.openFiles.erase(file) == 0) emu::Fault("close of a file that was not open");
+  machine.letterStandards.erase(file);
   std::fclose(file);
+}
+
+uint16_t DocumentLetterStandard(std::FILE* file) {
+  emu::Machine& machine = emu::CurrentMachine();
+  emu::EndIdlePolling(machine);
+  const auto found = machine.letterStandards.find(file);
+  return found == machine.letterStandards.end() ? 0 : found->second;
 }
 
 }  // namespace pc

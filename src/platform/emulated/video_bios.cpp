@@ -33,8 +33,8 @@ void LoadUserFont(Machine& machine, const pc::Registers& regs, bool reprogram) {
     const uint32_t scanLines = uint32_t{adapter.rows} * adapter.charHeight;
     uint32_t rows = scanLines / height;
     if (rows < 1) rows = 1;
-    if (rows > 256) rows = 256;
-    while (rows * adapter.columns * 2 > 0x10000) --rows;
+    if (rows > pc::kMostTextRows) rows = pc::kMostTextRows;
+    while (rows * adapter.columns * 2 > pc::kTextMemoryBytes) --rows;
     adapter.rows = static_cast<uint16_t>(rows);
     adapter.charHeight = height;
     machine.memory[LinearAddress(pc::kBiosDataSegment, pc::bda::kRowsMinusOne)] =

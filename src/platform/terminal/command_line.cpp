@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <utility>
+#include <string_view>
 
 #include "invocation/executable_image.h"
 #include "invocation/options.h"
+#include "platform/emulated/document_files.h"
+#include "platform/emulated/transcoder.h"
 
 namespace terminal {
 
@@ -18,6 +22,7 @@ namespace {
 constexpr const char* kHelp = "--help";
 constexpr const char* kVersion = "--version";
 constexpr const char* kStandardInput = "-";
+constexpr std::string_view kStandardOptionName = "--standard";
 constexpr const char* kEndOfOptions = "--";
 constexpr const char* kStandardInputClosed = "standardowe wejscie jest zamkniete";
 constexpr const char* kStandardInputTerminal = "standardowe wejscie jest terminalem";
@@ -50,7 +55,81 @@ const char* StandardInputProblem() {
   return nullptr;
 }
 
+// The choice `name` stands for, from `where`; the first mistake is kept.
+void Choose(StandardOption& option, std::string_view where, const char* name) {
+  emu::StandardChoice choice;
+  if (emu::ParseStandardName(name, choice)) {
+    option.choice = choice;
+  } else if (option.error.empty()) {
+    option.error = std::string(where) + ": nieznany standard '" + Printable(name) +
+                   "' (znane: " + emu::kStandardNames + ")";
+  }
+}
+
+bool Exists(const char* path) {
+  struct stat info {};
+  return stat(path, &info) == 0;
+}
+
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string InCodePage852(const std::string& name) {
+  emu::Transcoder transcoder(emu::Encoding::Utf8, emu::Encoding::LAT,
+                             emu::Replacement::QuestionMarks);
+  std::string converted;
+  transcoder.Convert(reinterpret_cast<const uint8_t*>(name.data()), name.size(), converted);
+  transcoder.Finish(converted);
+  return converted;
+}
+
+// One argument as the program gets it, and the host's name beside it where
+// the two differ: an existing file's name, or any after `--`, that reads as
+// an option is written as a path to the same file.
+void AddArgument(ProgramArguments& program, const char* argument, bool optionsEnded) {
+  if (std::strcmp(argument, kStandardInput) == 0) {
+    program.standardInputProblem = StandardInputProblem();
+    program.arguments.emplace_back(kStandardInputPath);
+    return;
+  }
+  std::string given = argument;
+  if (!NamesAFile(argument) && (optionsEnded || Exists(argument))) given = AsFileName(given);
+  if (!IsAscii(given)) given = InCodePage852(given);
+  if (given != argument) program.hostNames.push_back({given, argument});
+  program.arguments.push_back(given);
+}
+
 }  // namespace
+
+StandardOption TakeStandardOption(int argc, const char* const* argv, const char* variable) {
+  StandardOption option;
+  if (argc > 0) option.arguments.push_back(argv[0]);
+  bool ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    ended = ended || word == kEndOfOptions;
+    const bool named = !ended && word.starts_with(kStandardOptionName);
+    const bool joined = named && word.size() > kStandardOptionName.size() &&
+                        word[kStandardOptionName.size()] == '=';
+    if (joined) {
+      Choose(option, kStandardOptionName, argv[i] + kStandardOptionName.size() + 1);
+    } else if (named && word == kStandardOptionName) {
+      if (i + 1 < argc) {
+        Choose(option, kStandardOptionName, argv[++i]);
+      } else if (option.error.empty()) {
+        option.error = "--standard: brak nazwy (znane: " + std::string(emu::kStandardNames) + ")";
+      }
+    } else {
+      option.arguments.push_back(argv[i]);  // --standardx too: a file name, as ever
+    }
+  }
+  if (!option.choice && option.error.empty() && variable != nullptr && *variable != '\0') {
+    Choose(option, kStandardVariable, variable);
+  }
+  return option;
+}
 
 GnuRequest FindGnuRequest(int argc, const char* const* argv) {
   for (int i = 1; i < argc && std::strcmp(argv[i], kEndOfOptions) != 0; ++i) {
@@ -71,15 +150,8 @@ ProgramArguments ArgumentsForProgram(int argc, const char* const* argv,
       optionsEnded = true;
       continue;
     }
-    const bool standardInput = std::strcmp(argv[i], kStandardInput) == 0;
-    if (standardInput) program.standardInputProblem = StandardInputProblem();
-    std::string argument = standardInput ? kStandardInputPath : argv[i];
-    if (optionsEnded && !standardInput && !NamesAFile(argv[i])) {
-      argument = AsFileName(argument);
-      program.renamed.emplace_back(argument, argv[i]);
-    }
-    fileNamed = fileNamed || NamesAFile(argument.c_str());
-    program.arguments.push_back(std::move(argument));
+    AddArgument(program, argv[i], optionsEnded);
+    fileNamed = fileNamed || NamesAFile(program.arguments.back().c_str());
   }
   if (!fileNamed && !CarriesADocument(ownExecutable) && StandardInputIsADocument()) {
     program.arguments.emplace_back(kStandardInputPath);
@@ -94,11 +166,14 @@ std::string AsFileName(const std::string& argument) {
 }
 
 std::string NameForMessages(const std::string& opened, const ProgramArguments& program) {
-  for (const auto& [written, typed] : program.renamed) {
-    if (written == opened) return typed;
-  }
   if (opened != kStandardInputPath) return opened;
   return program.standardInputAdded ? "stdin" : kStandardInput;
+}
+
+std::string OpenFailureReason(const emu::OpenFailure& failure) {
+  std::string reason = std::strerror(failure.errorNumber);
+  if (!failure.temporaryCopy) return reason;
+  return "kopia w $TMPDIR (" + Printable(emu::TemporaryDirectory()) + "): " + reason;
 }
 
 std::string Printable(const char* text) {

@@ -46,6 +46,10 @@ void TerminalFrontend::Take() {
   Send(monitor_->Begin());
 }
 
+void TerminalFrontend::BeforeCopyingDocument() {
+  if (session_.fd < 0) emu::LeaveRun(*machine_, kLeftWithoutTerminal);
+}
+
 void TerminalFrontend::Send(const std::string& bytes) {
   if (!WriteAll(session_.fd, bytes)) EndBySignal(SIGHUP);  // the terminal is gone
 }

@@ -39,6 +39,9 @@ class TerminalFrontend : public emu::Frontend {
   void Pause(uint16_t milliseconds) override;
   uint8_t PrinterStatus(uint16_t port) override;
   uint8_t PrinterWrite(uint16_t port, uint8_t byte) override;
+  // Without a terminal a copied document could never be shown: the run
+  // ends before its copy is begun, as it would at its first drawing.
+  void BeforeCopyingDocument() override;
 
   // Gives the terminal back, if it was taken; with `showLast`, the screen
   // the program left is shown first (a terminal with no alternate screen

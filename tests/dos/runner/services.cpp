@@ -247,8 +247,7 @@ bool Wait(Frame* frame) {
     WriteScreen('P');
     run.pauseOpen = true;
   }
-  run.pauseMicroseconds +=
-      (static_cast<uint32_t>(frame->ecx & 0xFFFF) << 16) | (frame->edx & 0xFFFF);
+  run.pauseMicroseconds += ((frame->ecx & 0xFFFF) << 16) | (frame->edx & 0xFFFF);
   SetCallerFlag(kCarryFlag, false);
   return false;
 }
