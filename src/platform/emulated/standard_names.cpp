@@ -53,6 +53,20 @@ Encoding GuessEncoding(const uint8_t* sample, size_t length) {
   return static_cast<Encoding>(guess);
 }
 
+size_t DeferredGuess::Take(const uint8_t* bytes, size_t length) {
+  size_t passed = 0;
+  if (!beyondAscii_) {
+    while (passed < length && bytes[passed] < 0x80) ++passed;
+    beyondAscii_ = passed < length;
+  }
+  held_.insert(held_.end(), bytes + passed, bytes + length);
+  return passed;
+}
+
+Encoding DeferredGuess::Guess() const {
+  return beyondAscii_ ? GuessEncoding(held_.data(), held_.size()) : Encoding::LAT;
+}
+
 const char* EncodingName(Encoding encoding) {
   static constexpr const char* kEncodingNames[] = {"LAT", "MAZ", "DHN",        "CSK",  "CFR",
                                                    "MVX", "WIN", "ISO-8859-2", "UTF-8"};
