@@ -33,6 +33,8 @@ TEST(TerminalCommandLine, TheStandardComesFromTheOptionOrTheVariable) {
       {{"a.txt"}, nullptr, {"a.txt"}, ""},
       {{"--standard=maz", "a.txt"}, nullptr, {"a.txt"}, "MAZ"},
       {{"a.txt", "--standard", "Utf-8"}, nullptr, {"a.txt"}, "UTF-8"},
+      {{"--standard=utf8", "a.txt"}, nullptr, {"a.txt"}, "UTF-8"},
+      {{"a.txt"}, "ISO8859-2", {"a.txt"}, "ISO-8859-2"},
       {{"--standard=lat", "--standard=auto", "a.txt"}, nullptr, {"a.txt"}, "auto"},
       {{"a.txt"}, "cp1250", {"a.txt"}, "WIN"},
       {{"--standard=dhn", "a.txt"}, "cp1250", {"a.txt"}, "DHN"},  // the option wins

@@ -16,12 +16,25 @@ struct Name {
 };
 
 constexpr Name kNames[] = {
-    {"LAT", Encoding::LAT},     {"MAZ", Encoding::MAZ},          {"DHN", Encoding::DHN},
-    {"CSK", Encoding::CSK},     {"CFR", Encoding::CFR},          {"MVX", Encoding::MVX},
-    {"WIN", Encoding::WIN},     {"latin2", Encoding::LAT},       {"cp852", Encoding::LAT},
-    {"mazovia", Encoding::MAZ}, {"cyfromat", Encoding::CFR},     {"microvex", Encoding::MVX},
-    {"cp1250", Encoding::WIN},  {"windows-1250", Encoding::WIN}, {"iso-8859-2", Encoding::Iso88592},
+    {"LAT", Encoding::LAT},
+    {"MAZ", Encoding::MAZ},
+    {"DHN", Encoding::DHN},
+    {"CSK", Encoding::CSK},
+    {"CFR", Encoding::CFR},
+    {"MVX", Encoding::MVX},
+    {"WIN", Encoding::WIN},
+    {"latin2", Encoding::LAT},
+    {"cp852", Encoding::LAT},
+    {"mazovia", Encoding::MAZ},
+    {"cyfromat", Encoding::CFR},
+    {"microvex", Encoding::MVX},
+    {"cp1250", Encoding::WIN},
+    {"windows-1250", Encoding::WIN},
+    {"iso-8859-2", Encoding::Iso88592},
     {"utf-8", Encoding::Utf8},
+    // As iconv users also spell them; not listed in the messages.
+    {"utf8", Encoding::Utf8},
+    {"iso8859-2", Encoding::Iso88592},
 };
 
 constexpr const char* kAuto = "auto";
