@@ -253,7 +253,7 @@ std::FILE* OpenRegular(const char* path) {
 // among the lines the viewer shows; false when it cannot be read.
 bool GuessOfFile(int fd, Encoding& encoding) {
   DeferredGuess guess;
-  std::vector<uint8_t> chunk(kCopyChunkBytes);
+  std::vector<uint8_t> chunk(kGuessSampleBytes);
   uint32_t lineEnds = 0;
   while (!guess.Ready() && lineEnds < kShownLineEnds) {
     const ssize_t got = read(fd, chunk.data(), chunk.size());
