@@ -138,7 +138,7 @@ std::string ScreenWriter::Update(const Frame& frame) {
 }
 
 // After the scrolls where rows moved, after scrolling out the rows an
-// update rewrites, plainly, after a clear where little stays: the shortest
+// update rewrites, plainly, else after a clear where little stays: the shortest
 // is sent, and each way stops once it is longer. The plain way draws on the
 // state itself; the scrolls on copies; the clear needs only the cursor,
 // since it sets every cell.
@@ -169,8 +169,10 @@ void ScreenWriter::DrawShortest(const ScrollPlans& scrolls, const ScrollPlan& cl
   } else {
     std::swap(state_, trial_);
   }
+  // Where the rows that change were scrolled out, a clear would write the
+  // same rows and the others besides.
   const size_t cells = static_cast<size_t>(rows_) * columns_;
-  if (out.size() > cells / 2) {
+  if (clearing.lines == 0 && out.size() > cells / 2) {
     trial_.shown.resize(cells);
     trial_.cursor = start;
     attempt_.clear();
