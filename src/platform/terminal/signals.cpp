@@ -43,8 +43,12 @@ volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
 // The wake pipe: its read end for the waits, its write end for the handlers.
 int wakes[2] = {-1, -1};
+// Set before a handler writes to the pipe: without it, there is nothing to
+// read, and no read is made.
+volatile std::sig_atomic_t woken = 0;
 
 void Wake() {
+  woken = 1;
   const int savedErrno = errno;
   if (wakes[1] >= 0) {
     const char byte = 1;
@@ -226,6 +230,9 @@ int WakeDescriptor() {
 }
 
 void TakeWakes() {
+  // A wake after this is left in the pipe, and marked, for the next wait.
+  if (woken == 0) return;
+  woken = 0;
   char bytes[64];
   while (wakes[0] >= 0 && read(wakes[0], bytes, sizeof bytes) > 0) {
   }
