@@ -17,6 +17,7 @@
 #include "app/version.h"
 #include "platform/emulated/host_process.h"
 #include "platform/emulated/machine.h"
+#include "platform/emulated/printable.h"
 #include "platform/emulated/runner.h"
 #include "platform/terminal/command_line.h"
 #include "platform/terminal/geometry.h"
@@ -63,8 +64,7 @@ int Report(const std::string& message, int status) {
 }
 
 void ReportError(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "docview: %s: %s\n", terminal::Printable(name.c_str()).c_str(),
-               reason.c_str());
+  std::fprintf(stderr, "docview: %s: %s\n", emu::Printable(name.c_str()).c_str(), reason.c_str());
 }
 
 // The terminal the run may draw on, learnt without writing to it; where
@@ -87,7 +87,7 @@ void FindTerminal(Terminal& terminal) {
   terminal.session = terminal::Session{};
   const char* type = std::getenv("TERM");
   const std::string name =
-      type != nullptr && *type != '\0' ? terminal::Printable(type) : std::string(kNoTermVariable);
+      type != nullptr && *type != '\0' ? emu::Printable(type) : std::string(kNoTermVariable);
   terminal.unusable =
       (probe == terminal::ProbeResult::CannotPlaceCursor ? kNoCursorMotion : kUnknownTerminal) +
       name;

@@ -3,7 +3,8 @@
 // text uses each letter, and what else each standard's texts hold (box
 // drawing in the DOS standards, typographic marks in Windows 1250, never the
 // C1 controls in ISO-8859-2). Valid UTF-8 with a multibyte character is
-// UTF-8. Pure: no machine, no allocation; the viewer itself never calls it.
+// UTF-8. Pure: no machine, no allocation. The core never calls it: the
+// terminal program and docview-convert do, for `auto`.
 #pragma once
 
 #include <cstdint>

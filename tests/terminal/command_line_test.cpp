@@ -33,6 +33,8 @@ TEST(TerminalCommandLine, TheStandardComesFromTheOptionOrTheVariable) {
       {{"a.txt"}, nullptr, {"a.txt"}, ""},
       {{"--standard=maz", "a.txt"}, nullptr, {"a.txt"}, "MAZ"},
       {{"a.txt", "--standard", "Utf-8"}, nullptr, {"a.txt"}, "UTF-8"},
+      {{"--standard=utf8", "a.txt"}, nullptr, {"a.txt"}, "UTF-8"},
+      {{"a.txt"}, "ISO8859-2", {"a.txt"}, "ISO-8859-2"},
       {{"--standard=lat", "--standard=auto", "a.txt"}, nullptr, {"a.txt"}, "auto"},
       {{"a.txt"}, "cp1250", {"a.txt"}, "WIN"},
       {{"--standard=dhn", "a.txt"}, "cp1250", {"a.txt"}, "DHN"},  // the option wins
@@ -65,13 +67,17 @@ TEST(TerminalCommandLine, TheStandardComesFromTheOptionOrTheVariable) {
 
 TEST(TerminalCommandLine, NamesOfFilesThatExistAndUtf8NamesReachTheProgramAsNames) {
   const std::string polish = "/nonexistent/Źródła żółwia.txt";
-  const std::vector<std::string> words = {"/tmp", "/t8", polish, "-", "/v"};
+  // Not UTF-8: a name written in code page 852 (ą, ę) or cut mid-letter
+  // keeps its bytes.
+  const std::string dos = "/nonexistent/r_\xA5\xA9.txt";
+  const std::string cut = "/nonexistent/\xC5";
+  const std::vector<std::string> words = {"/tmp", "/t8", polish, "-", "/v", dos, cut};
   const std::vector<const char*> argv = Argv(words);
   const ProgramArguments program =
       ArgumentsForProgram(static_cast<int>(argv.size()), argv.data(), "/nonexistent/docview");
   const std::vector<std::string> expected = {
       "docview",    "/./tmp", "/t8", testing_support::Latin2("/nonexistent/Źródła żółwia.txt"),
-      "/dev/stdin", "/v"};
+      "/dev/stdin", "/v",     dos,   cut};
   EXPECT_EQ(program.arguments, expected);
   ASSERT_EQ(program.hostNames.size(), 2u);
   EXPECT_EQ(program.hostNames[0].programName, "/./tmp");

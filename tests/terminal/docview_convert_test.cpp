@@ -76,6 +76,18 @@ TEST(DocviewConvert, EachStandardFoundAndWrittenInUtf8OrIso) {
   EXPECT_EQ(Convert({"--guess", files[1], files[6], files[7], "-"}, output, errors, files[8]), 0);
   EXPECT_EQ(output, files[1] + ": MAZ\n" + files[6] + ": WIN\n" + files[7] + ": ISO-8859-2\n" +
                         "-: UTF-8\n");
+
+  // Plain pages longer than the detector's sample before the first letter:
+  // still UTF-8, from a file and from standard input alike.
+  std::string plain;
+  for (int line = 0; line < 600; ++line) plain += "Plain English, as many a manual begins.\n";
+  const std::string late = folder.Write("late.txt", plain + kPolish);
+  EXPECT_EQ(Convert({"--guess", late}, output, errors), 0);
+  EXPECT_EQ(output, late + ": UTF-8\n");
+  EXPECT_EQ(Convert({late}, output, errors), 0);
+  EXPECT_EQ(output, plain + kPolish);
+  EXPECT_EQ(Convert({"-t", "maz"}, output, errors, late), 0);
+  EXPECT_EQ(output, plain + InStandard(kPolish, docview::MAZ)) << "standard input";
 }
 
 TEST(DocviewConvert, ExitStatusesAndMessages) {
@@ -95,6 +107,12 @@ TEST(DocviewConvert, ExitStatusesAndMessages) {
        "docview-convert: " + folder.path() + "/brak.txt: No such file or directory"},
       {{folder.path(), good}, 1, kPolish, "docview-convert: " + folder.path() + ": Is a directory"},
       {{"-x", good}, 2, "", "docview-convert: nieznana opcja -x"},
+      // What the user typed reaches the terminal with its control bytes shown.
+      {{"-\x1b[31m", good}, 2, "", "docview-convert: nieznana opcja -\\x1b[31m"},
+      {{folder.path() + "/\x1b]0;t\a", good},
+       1,
+       kPolish,
+       "docview-convert: " + folder.path() + "/\\x1b]0;t\\x07: No such file or directory"},
       {{"-f"}, 2, "", "docview-convert: -f: brak nazwy standardu"},
       {{"-t", "auto", good}, 2, "", "docview-convert: -t: auto nie jest standardem wyniku"},
       {{"-f", "koi8-r", good},

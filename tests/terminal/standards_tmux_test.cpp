@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,13 +180,15 @@ TEST(StandardsInTmux, AnExistingFileIsANameBeforeTheOptionRules) {
   if (file == nullptr) GTEST_SKIP() << "cannot make " << path << ": the root folder is not ours";
   std::fputs("w katalogu glownym\n", file);
   std::fclose(file);
+  // Removed on every way out of the test.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> removal(
+      &path, [](const std::string* made) { std::remove(made->c_str()); });
   const ShellRun run;
   run.Start(DOCVIEW_PATH, {path});
   EXPECT_TRUE(run.tmux().WaitForText("│LAT→LAT│ Plik: tabela-d.txt")) << run.tmux().Screen();
   EXPECT_EQ(run.tmux().Rows()[0], "w katalogu glownym");
   run.tmux().Keys({"Escape"});
   EXPECT_TRUE(run.WaitForExit(0));
-  std::remove(path.c_str());
 }
 
 TEST(StandardsWithoutTerminal, ANameThatReadsAsAnOptionAndABadStandard) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/emulated/printable.h"
 #include "platform/emulated/transcoder.h"
 
 namespace convert {
@@ -29,7 +30,8 @@ bool TakeName(int& i, int argc, const char* const* argv, emu::StandardChoice& ch
   }
   const char* name = argv[++i];
   if (emu::ParseStandardName(name, choice)) return true;
-  error = option + ": nieznany standard '" + name + "' (znane: " + emu::kStandardNames + ")";
+  error = option + ": nieznany standard '" + emu::Printable(name) +
+          "' (znane: " + emu::kStandardNames + ")";
   return false;
 }
 
@@ -74,33 +76,56 @@ bool WriteAll(int output, const std::string& bytes) {
   return true;
 }
 
-// One read into `chunk`; `full` reads on until the chunk is full or the
-// file ends (the first chunk is the detector's sample).
-bool ReadChunk(int fd, std::vector<uint8_t>& chunk, size_t& got, bool full) {
-  got = 0;
-  while (got < chunk.size()) {
-    const ssize_t read = ::read(fd, chunk.data() + got, chunk.size() - got);
+// One read into `chunk`: what it got, 0 at the end.
+bool ReadChunk(int fd, std::vector<uint8_t>& chunk, size_t& got) {
+  for (;;) {
+    const ssize_t read = ::read(fd, chunk.data(), chunk.size());
     if (read < 0 && errno == EINTR) continue;
     if (read < 0) return false;
-    got += static_cast<size_t>(read);
-    if (read == 0 || !full) break;
+    got = static_cast<size_t>(read);
+    return true;
   }
-  return true;
+}
+
+// Reads on until the guess is ready or the file ends; the ASCII before the
+// first byte beyond it goes out as it is, the same in every encoding.
+Outcome GuessAsYouGo(int fd, emu::DeferredGuess& guess, int output) {
+  std::vector<uint8_t> chunk(kChunkBytes);
+  while (!guess.Ready()) {
+    size_t got = 0;
+    if (!ReadChunk(fd, chunk, got)) return Failed(Outcome::What::ReadFailed);
+    if (got == 0) break;
+    const size_t passed = guess.Take(chunk.data(), got);
+    if (output >= 0 && !WriteAll(output, std::string(chunk.begin(), chunk.begin() + passed))) {
+      return Failed(Outcome::What::WriteFailed);
+    }
+  }
+  return {};
 }
 
 Outcome ConvertFile(int fd, const Request& request, int output) {
-  std::vector<uint8_t> chunk(kChunkBytes);
-  size_t got = 0;
-  if (!ReadChunk(fd, chunk, got, true)) return Failed(Outcome::What::ReadFailed);
-  const emu::Encoding from =
-      request.from.automatic ? emu::GuessEncoding(chunk.data(), got) : request.from.encoding;
+  emu::Encoding from = request.from.encoding;
+  std::vector<uint8_t> chunk;
+  if (request.from.automatic) {
+    emu::DeferredGuess guess;
+    const Outcome guessed = GuessAsYouGo(fd, guess, output);
+    if (guessed.what != Outcome::What::Done) return guessed;
+    from = guess.Guess();
+    chunk = guess.Held();
+  }
+  size_t got = chunk.size();
+  if (!request.from.automatic) {
+    chunk.resize(kChunkBytes);
+    if (!ReadChunk(fd, chunk, got)) return Failed(Outcome::What::ReadFailed);
+  }
   emu::Transcoder transcoder(from, request.to);
   std::string converted;
   while (got > 0) {
     converted.clear();
     transcoder.Convert(chunk.data(), got, converted);
     if (!WriteAll(output, converted)) return Failed(Outcome::What::WriteFailed);
-    if (!ReadChunk(fd, chunk, got, false)) return Failed(Outcome::What::ReadFailed);
+    chunk.resize(kChunkBytes);
+    if (!ReadChunk(fd, chunk, got)) return Failed(Outcome::What::ReadFailed);
   }
   converted.clear();
   transcoder.Finish(converted);
@@ -109,17 +134,17 @@ Outcome ConvertFile(int fd, const Request& request, int output) {
 }
 
 Outcome GuessFile(int fd, const std::string& name, int output) {
-  std::vector<uint8_t> sample(kChunkBytes);
-  size_t got = 0;
-  if (!ReadChunk(fd, sample, got, true)) return Failed(Outcome::What::ReadFailed);
-  const std::string line =
-      name + ": " + emu::EncodingName(emu::GuessEncoding(sample.data(), got)) + "\n";
+  emu::DeferredGuess guess;
+  const Outcome guessed = GuessAsYouGo(fd, guess, -1);
+  if (guessed.what != Outcome::What::Done) return guessed;
+  const std::string line = name + ": " + emu::EncodingName(guess.Guess()) + "\n";
   if (!WriteAll(output, line)) return Failed(Outcome::What::WriteFailed);
   return {};
 }
 
 void Complain(const std::string& name, int error) {
-  std::fprintf(stderr, "docview-convert: %s: %s\n", name.c_str(), std::strerror(error));
+  std::fprintf(stderr, "docview-convert: %s: %s\n", emu::Printable(name.c_str()).c_str(),
+               std::strerror(error));
 }
 
 Outcome DoFile(const std::string& file, const Request& request, int output) {
@@ -151,7 +176,7 @@ Asked ParseCommandLine(int argc, const char* const* argv, Request& request, std:
     } else if (word == "-t") {
       if (!TakeTarget(i, argc, argv, request, error)) return Asked::Refused;
     } else {
-      error = "nieznana opcja " + std::string(word);
+      error = "nieznana opcja " + emu::Printable(std::string(word).c_str());
       return Asked::Refused;
     }
   }

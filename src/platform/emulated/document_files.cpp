@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/emulated/document_stream.h"
+#include "platform/emulated/standard_names.h"
 #include "platform/emulated/transcoder.h"
 
 namespace emu {
@@ -112,14 +115,25 @@ size_t TakeUpToBound(CopyBound& bound, const char* bytes, size_t length) {
 }
 
 // A copy being made: where it goes, the conversion on the way (none: the
-// bytes as they are) and how much it holds.
+// bytes as they are), the guess it still waits for, and how much it holds.
 struct Copy {
   int to = -1;
   std::optional<Transcoder> transcoder;
+  std::optional<DeferredGuess> guess;
+  DocumentFacts* facts = nullptr;
   CopyBound bound;
   std::string converted;
   bool writeFailed = false;
 };
+
+// A letter standard is only noted; ISO-8859-2 and UTF-8 are converted.
+void ConvertFrom(Encoding encoding, Copy& copy) {
+  if (IsLetterStandard(encoding)) {
+    copy.facts->letterStandard = static_cast<uint16_t>(encoding);
+  } else {
+    copy.transcoder.emplace(encoding, Encoding::LAT);
+  }
+}
 
 bool WriteBounded(Copy& copy, const char* bytes, size_t length) {
   const size_t take = TakeUpToBound(copy.bound, bytes, length);
@@ -128,7 +142,22 @@ bool WriteBounded(Copy& copy, const char* bytes, size_t length) {
   return false;
 }
 
+bool Put(Copy& copy, const uint8_t* bytes, size_t length);
+
+// The guess made from what the copy held for it, and the held bytes put.
+bool PutGuessed(Copy& copy) {
+  ConvertFrom(copy.guess->Guess(), copy);
+  const std::vector<uint8_t> held = copy.guess->Held();
+  copy.guess.reset();
+  return Put(copy, held.data(), held.size());
+}
+
 bool Put(Copy& copy, const uint8_t* bytes, size_t length) {
+  if (copy.guess) {
+    const size_t passed = copy.guess->Take(bytes, length);
+    if (!WriteBounded(copy, reinterpret_cast<const char*>(bytes), passed)) return false;
+    return !copy.guess->Ready() || PutGuessed(copy);
+  }
   if (!copy.transcoder) return WriteBounded(copy, reinterpret_cast<const char*>(bytes), length);
   copy.converted.clear();
   copy.transcoder->Convert(bytes, length, copy.converted);
@@ -136,6 +165,7 @@ bool Put(Copy& copy, const uint8_t* bytes, size_t length) {
 }
 
 bool FinishCopy(Copy& copy) {
+  if (copy.guess && !PutGuessed(copy)) return false;
   if (!copy.transcoder) return true;
   copy.converted.clear();
   copy.transcoder->Finish(copy.converted);
@@ -155,33 +185,6 @@ bool CopyRest(int from, Copy& copy) {
   return true;
 }
 
-// Fills `sample` from `from`, short only at the stream's end.
-bool ReadSample(int from, std::vector<uint8_t>& sample) {
-  size_t have = 0;
-  while (have < sample.size()) {
-    const ssize_t got = read(from, sample.data() + have, sample.size() - have);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) break;
-    have += static_cast<size_t>(got);
-  }
-  sample.resize(have);
-  return true;
-}
-
-Encoding EncodingOf(const StandardChoice& choice, const std::vector<uint8_t>& sample) {
-  return choice.automatic ? GuessEncoding(sample.data(), sample.size()) : choice.encoding;
-}
-
-// A letter standard is only noted; ISO-8859-2 and UTF-8 are converted.
-void ConvertFrom(Encoding encoding, Copy& copy, DocumentFacts& facts) {
-  if (IsLetterStandard(encoding)) {
-    facts.letterStandard = static_cast<uint16_t>(encoding);
-  } else {
-    copy.transcoder.emplace(encoding, Encoding::LAT);
-  }
-}
-
 // The end of a copy from `from`: the copy, read from its start, or nullptr
 // with the error that stopped it.
 std::FILE* Finished(Copy& copy, int from, bool copied, DocumentFacts& facts) {
@@ -197,11 +200,12 @@ std::FILE* Finished(Copy& copy, int from, bool copied, DocumentFacts& facts) {
   return DocumentStreamOf(copy.to);
 }
 
-// Copies the document at `from` (closed in any case), after `sample`, the
-// bytes already read of it.
-std::FILE* CopyFrom(int from, const std::vector<uint8_t>& sample, Encoding encoding,
-                    const DocumentRequest& request, DocumentFacts& facts) {
+// Copies the document at `from` (closed in any case), converted from
+// `encoding`, or from the encoding guessed on the way when there is none.
+std::FILE* CopyFrom(int from, std::optional<Encoding> encoding, const DocumentRequest& request,
+                    DocumentFacts& facts) {
   Copy copy;
+  copy.facts = &facts;
   copy.bound.most = request.mostCopiedBytes;
   copy.to = AnonymousFile();
   if (copy.to < 0) {
@@ -211,8 +215,12 @@ std::FILE* CopyFrom(int from, const std::vector<uint8_t>& sample, Encoding encod
     errno = error;
     return nullptr;
   }
-  ConvertFrom(encoding, copy, facts);
-  const bool copied = Put(copy, sample.data(), sample.size()) && CopyRest(from, copy);
+  if (encoding) {
+    ConvertFrom(*encoding, copy);
+  } else {
+    copy.guess.emplace();
+  }
+  const bool copied = CopyRest(from, copy);
   return Finished(copy, from, copied, facts);
 }
 
@@ -221,19 +229,12 @@ std::FILE* CopiedStream(const char* path, const struct stat& info, const Documen
   if (request.frontend != nullptr) request.frontend->BeforeCopyingDocument();
   const int from = OpenStream(path, info);
   if (from < 0) return nullptr;
-  std::vector<uint8_t> sample;
-  if (request.standard && request.standard->automatic) {
-    sample.resize(kGuessSampleBytes);
-    if (!ReadSample(from, sample)) {
-      const int error = errno;
-      close(from);
-      errno = error;
-      return nullptr;
-    }
+  std::optional<Encoding> encoding = Encoding::LAT;
+  if (request.standard) {
+    encoding = request.standard->automatic ? std::nullopt
+                                           : std::optional<Encoding>(request.standard->encoding);
   }
-  const Encoding encoding =
-      request.standard ? EncodingOf(*request.standard, sample) : Encoding::LAT;
-  return CopyFrom(from, sample, encoding, request, facts);
+  return CopyFrom(from, encoding, request, facts);
 }
 
 std::FILE* OpenRegular(const char* path) {
@@ -248,22 +249,38 @@ std::FILE* OpenRegular(const char* path) {
   return DocumentStreamOf(fd);
 }
 
-// The encoding of the regular file at `path`, as asked or as its first
-// bytes show; false with errno set when it cannot be read.
-bool EncodingOfFile(const char* path, const StandardChoice& choice, Encoding& encoding) {
-  std::vector<uint8_t> sample;
-  if (choice.automatic) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    sample.resize(kGuessSampleBytes);
-    const bool read = ReadSample(fd, sample);
-    const int error = errno;
-    close(fd);
-    errno = error;
-    if (!read) return false;
+// The guess for the document at `fd`, from its first byte beyond ASCII
+// among the lines the viewer shows; false when it cannot be read.
+bool GuessOfFile(int fd, Encoding& encoding) {
+  DeferredGuess guess;
+  std::vector<uint8_t> chunk(kGuessSampleBytes);
+  uint32_t lineEnds = 0;
+  while (!guess.Ready() && lineEnds < kShownLineEnds) {
+    const ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    const size_t passed = guess.Take(chunk.data(), static_cast<size_t>(got));
+    lineEnds += static_cast<uint32_t>(std::count(chunk.begin(), chunk.begin() + passed, '\n'));
   }
-  encoding = EncodingOf(choice, sample);
+  encoding = guess.Guess();
   return true;
+}
+
+// The encoding of the regular file at `path`, as asked or as it shows;
+// false with errno set when it cannot be read.
+bool EncodingOfFile(const char* path, const StandardChoice& choice, Encoding& encoding) {
+  if (!choice.automatic) {
+    encoding = choice.encoding;
+    return true;
+  }
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  const bool read = GuessOfFile(fd, encoding);
+  const int error = errno;
+  close(fd);
+  errno = error;
+  return read;
 }
 
 std::FILE* ConvertedFile(const char* path, Encoding encoding, const DocumentRequest& request,
@@ -271,7 +288,7 @@ std::FILE* ConvertedFile(const char* path, Encoding encoding, const DocumentRequ
   if (request.frontend != nullptr) request.frontend->BeforeCopyingDocument();
   const int from = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (from < 0) return nullptr;
-  return CopyFrom(from, {}, encoding, request, facts);
+  return CopyFrom(from, encoding, request, facts);
 }
 
 }  // namespace

@@ -16,12 +16,25 @@ struct Name {
 };
 
 constexpr Name kNames[] = {
-    {"LAT", Encoding::LAT},     {"MAZ", Encoding::MAZ},          {"DHN", Encoding::DHN},
-    {"CSK", Encoding::CSK},     {"CFR", Encoding::CFR},          {"MVX", Encoding::MVX},
-    {"WIN", Encoding::WIN},     {"latin2", Encoding::LAT},       {"cp852", Encoding::LAT},
-    {"mazovia", Encoding::MAZ}, {"cyfromat", Encoding::CFR},     {"microvex", Encoding::MVX},
-    {"cp1250", Encoding::WIN},  {"windows-1250", Encoding::WIN}, {"iso-8859-2", Encoding::Iso88592},
+    {"LAT", Encoding::LAT},
+    {"MAZ", Encoding::MAZ},
+    {"DHN", Encoding::DHN},
+    {"CSK", Encoding::CSK},
+    {"CFR", Encoding::CFR},
+    {"MVX", Encoding::MVX},
+    {"WIN", Encoding::WIN},
+    {"latin2", Encoding::LAT},
+    {"cp852", Encoding::LAT},
+    {"mazovia", Encoding::MAZ},
+    {"cyfromat", Encoding::CFR},
+    {"microvex", Encoding::MVX},
+    {"cp1250", Encoding::WIN},
+    {"windows-1250", Encoding::WIN},
+    {"iso-8859-2", Encoding::Iso88592},
     {"utf-8", Encoding::Utf8},
+    // As iconv users also spell them; not listed in the messages.
+    {"utf8", Encoding::Utf8},
+    {"iso8859-2", Encoding::Iso88592},
 };
 
 constexpr const char* kAuto = "auto";
@@ -51,6 +64,20 @@ Encoding GuessEncoding(const uint8_t* sample, size_t length) {
   const docview::DetectedStandard guess = docview::DetectLetterStandard(sample, looked);
   if (guess == docview::DetectedStandard::NoPolishLetters) return Encoding::LAT;
   return static_cast<Encoding>(guess);
+}
+
+size_t DeferredGuess::Take(const uint8_t* bytes, size_t length) {
+  size_t passed = 0;
+  if (!beyondAscii_) {
+    while (passed < length && bytes[passed] < 0x80) ++passed;
+    beyondAscii_ = passed < length;
+  }
+  held_.insert(held_.end(), bytes + passed, bytes + length);
+  return passed;
+}
+
+Encoding DeferredGuess::Guess() const {
+  return beyondAscii_ ? GuessEncoding(held_.data(), held_.size()) : Encoding::LAT;
 }
 
 const char* EncodingName(Encoding encoding) {

@@ -13,6 +13,7 @@
 #include "invocation/executable_image.h"
 #include "invocation/options.h"
 #include "platform/emulated/document_files.h"
+#include "platform/emulated/printable.h"
 #include "platform/emulated/transcoder.h"
 
 namespace terminal {
@@ -61,7 +62,7 @@ void Choose(StandardOption& option, std::string_view where, const char* name) {
   if (emu::ParseStandardName(name, choice)) {
     option.choice = choice;
   } else if (option.error.empty()) {
-    option.error = std::string(where) + ": nieznany standard '" + Printable(name) +
+    option.error = std::string(where) + ": nieznany standard '" + emu::Printable(name) +
                    "' (znane: " + emu::kStandardNames + ")";
   }
 }
@@ -74,6 +75,41 @@ bool Exists(const char* path) {
 bool IsAscii(const std::string& text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// How many bytes the UTF-8 sequence that `lead` begins takes; 0 for a byte
+// no sequence begins with.
+size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xC2) return 0;  // a continuation byte, or a longer form of ASCII
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return lead < 0xF5 ? 4 : 0;
+}
+
+// Whether the `length` bytes at `at` are one UTF-8 character in its
+// shortest form, not a surrogate and at most U+10FFFF.
+bool IsOneCharacter(const unsigned char* at, size_t length) {
+  uint32_t code = length == 1 ? at[0] : at[0] & (0x7Fu >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((at[i] & 0xC0) != 0x80) return false;
+    code = (code << 6) | (at[i] & 0x3Fu);
+  }
+  static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  return code >= kLeast[length] && (code < 0xD800 || code > 0xDFFF) && code <= 0x10FFFF;
+}
+
+// Whether `text` is well-formed UTF-8.
+bool IsUtf8(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = SequenceLength(bytes[at]);
+    if (length == 0 || at + length > text.size() || !IsOneCharacter(bytes + at, length)) {
+      return false;
+    }
+    at += length;
+  }
+  return true;
 }
 
 std::string InCodePage852(const std::string& name) {
@@ -96,7 +132,9 @@ void AddArgument(ProgramArguments& program, const char* argument, bool optionsEn
   }
   std::string given = argument;
   if (!NamesAFile(argument) && (optionsEnded || Exists(argument))) given = AsFileName(given);
-  if (!IsAscii(given)) given = InCodePage852(given);
+  // A UTF-8 name is shown in the screen's letters; any other keeps its
+  // bytes, as a name in a DOS code page always has.
+  if (!IsAscii(given) && IsUtf8(given)) given = InCodePage852(given);
   if (given != argument) program.hostNames.push_back({given, argument});
   program.arguments.push_back(given);
 }
@@ -173,23 +211,7 @@ std::string NameForMessages(const std::string& opened, const ProgramArguments& p
 std::string OpenFailureReason(const emu::OpenFailure& failure) {
   std::string reason = std::strerror(failure.errorNumber);
   if (!failure.temporaryCopy) return reason;
-  return "kopia w $TMPDIR (" + Printable(emu::TemporaryDirectory()) + "): " + reason;
-}
-
-std::string Printable(const char* text) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const char* at = text; *at != '\0'; ++at) {
-    const auto byte = static_cast<unsigned char>(*at);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += *at;
-    } else {
-      out += "\\x";
-      out += kDigits[byte >> 4];
-      out += kDigits[byte & 15];
-    }
-  }
-  return out;
+  return "kopia w $TMPDIR (" + emu::Printable(emu::TemporaryDirectory()) + "): " + reason;
 }
 
 }  // namespace terminal

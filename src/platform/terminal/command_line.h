@@ -68,8 +68,4 @@ std::string NameForMessages(const std::string& opened, const ProgramArguments& p
 // library's reason, and the temporary directory when its copy failed.
 std::string OpenFailureReason(const emu::OpenFailure& failure);
 
-// `text` with every byte that is not printable ASCII shown as \xHH, so that
-// a message never carries a control sequence to the terminal.
-std::string Printable(const char* text);
-
 }  // namespace terminal

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -124,6 +125,7 @@ TEST(DocumentFiles, ADocumentOpensInTheStandardAskedOrFound) {
                           docview::LetterTables[docview::MAZ]);
   const std::string utf8 = Repeated(kPolish, 3) + "„cytat” – koniec…\r\n";
   const std::string iso = testing_support::ToCodePage(Repeated(kPolish, 3), "ISO-8859-2");
+  const std::string preamble = Repeated("Plain English, as many a manual begins.\n", 600);
   const Case cases[] = {
       {"named Mazovia, as it is", "maz", mazovia, docview::MAZ, mazovia},
       {"found Mazovia, as it is", "auto", mazovia, docview::MAZ, mazovia},
@@ -132,6 +134,12 @@ TEST(DocumentFiles, ADocumentOpensInTheStandardAskedOrFound) {
       {"found UTF-8, converted", "auto", utf8, docview::LAT, latin2 + "\"cytat\" - koniec...\r\n"},
       {"named ISO-8859-2, converted", "iso-8859-2", iso, docview::LAT, latin2},
       {"found ISO-8859-2, converted", "auto", iso, docview::LAT, latin2},
+      // Plain English pages longer than the detector's sample come first:
+      // the guess is made from the first letter beyond ASCII on.
+      {"found UTF-8 after plain pages", "auto", preamble + utf8, docview::LAT,
+       preamble + latin2 + "\"cytat\" - koniec...\r\n"},
+      {"found Mazovia after plain pages", "auto", preamble + mazovia, docview::MAZ,
+       preamble + mazovia},
   };
   for (const Case& c : cases) {
     const TempFile document(c.contents);
@@ -143,6 +151,19 @@ TEST(DocumentFiles, ADocumentOpensInTheStandardAskedOrFound) {
     std::fclose(file);
     EXPECT_EQ(testing_support::ReadFile(document.path()), c.contents)
         << "the file is never touched";
+
+    // The same through a pipe, which is guessed as it is copied.
+    const std::string fifo = document.path() + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { testing_support::WriteFile(fifo, c.contents); });
+    DocumentFacts piped;
+    file = OpenDocumentFile(fifo.c_str(), Asking(c.asked), piped);
+    ASSERT_NE(file, nullptr) << c.name;
+    EXPECT_EQ(piped.letterStandard, c.standard) << c.name << ", piped";
+    EXPECT_EQ(ReadAll(file), c.readBack) << c.name << ", piped";
+    std::fclose(file);
+    writer.join();
+    unlink(fifo.c_str());
   }
 }
 
