@@ -373,7 +373,8 @@ TEST(ScreenWriter, AOneLineMoveIsAScrollAndARowsEndIsErased) {
   // A page turned: the shorter rows are erased at their ends, or the rows
   // are scrolled out of their region first and come in blank.
   const std::string page = writer.Update(Page(30));
-  EXPECT_TRUE(page.find("\x1b[K") != std::string::npos || page.find("\x1b[24S") != std::string::npos)
+  EXPECT_TRUE(page.find("\x1b[K") != std::string::npos ||
+              page.find("\x1b[24S") != std::string::npos)
       << "shorter rows are erased: " << Visible(page);
   const std::string end = writer.End();
   EXPECT_NE(end.find("\x1b[1;25r"), std::string::npos) << "the whole screen scrolls again";
