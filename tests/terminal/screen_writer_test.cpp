@@ -370,8 +370,12 @@ TEST(ScreenWriter, AOneLineMoveIsAScrollAndARowsEndIsErased) {
   EXPECT_EQ(again.find("\x1b[1;24r"), std::string::npos)
       << "the region stays set: " << Visible(again);
   EXPECT_LE(again.size(), TextBytes(Page(2), kRows - 2) + 60) << Visible(again);
+  // A page turned: the shorter rows are erased at their ends, or the rows
+  // are scrolled out of their region first and come in blank.
   const std::string page = writer.Update(Page(30));
-  EXPECT_NE(page.find("\x1b[K"), std::string::npos) << "shorter rows are erased: " << Visible(page);
+  EXPECT_TRUE(page.find("\x1b[K") != std::string::npos ||
+              page.find("\x1b[24S") != std::string::npos)
+      << "shorter rows are erased: " << Visible(page);
   const std::string end = writer.End();
   EXPECT_NE(end.find("\x1b[1;25r"), std::string::npos) << "the whole screen scrolls again";
 }

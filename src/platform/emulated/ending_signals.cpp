@@ -24,11 +24,15 @@ bool Ends(int signal) {
 
 SignalList Derive() {
   SignalList list;
+  sigemptyset(&list.all);
+  sigemptyset(&list.ignored);
   for (int signal = 1; signal <= SIGRTMAX && list.count < list.numbers.size(); ++signal) {
     // The C library refuses the few it keeps for itself (its threads' own).
     struct sigaction current {};
     if (sigaction(signal, nullptr, &current) != 0 || !Ends(signal)) continue;
     list.numbers[list.count++] = signal;
+    sigaddset(&list.all, signal);
+    if (current.sa_handler == SIG_IGN) sigaddset(&list.ignored, signal);
   }
   return list;
 }
@@ -41,7 +45,7 @@ const SignalList& EndingSignals() {
 }
 
 void AddEndingSignals(sigset_t& set) {
-  for (const int signal : EndingSignals()) sigaddset(&set, signal);
+  sigorset(&set, &set, &EndingSignals().all);
 }
 
 }  // namespace emu

@@ -15,12 +15,16 @@ namespace emu {
 struct SignalList {
   std::array<int, 128> numbers{};
   size_t count = 0;
+  sigset_t all{};      // the same signals as a set
+  sigset_t ignored{};  // those of them the process was started ignoring
+  bool Ignored(int signal) const { return sigismember(&ignored, signal) == 1; }
   const int* begin() const { return numbers.data(); }
   const int* end() const { return numbers.data() + count; }
 };
 
 // Every signal that ends the process and can be caught, in rising order;
-// the same list for the whole run.
+// the same list for the whole run, taken the first time it is asked for
+// (which is when whether each is ignored is noted).
 const SignalList& EndingSignals();
 
 // `set` with every one of them added.

@@ -125,27 +125,42 @@ std::string ScreenWriter::Update(const Frame& frame) {
   } else {
     ScrollPlans& plans = scrolls_;
     plans.clear();
+    ScrollPlan clearing;
     if (!Told(frame, plans)) {
       const ScrollPlan best = BestScroll(state_);
       if (best.lines > 0) plans.push_back(best);
+      clearing = ClearingScroll(state_);
     }
-    DrawShortest(plans, out);
+    DrawShortest(plans, clearing, out);
   }
   PlaceCursor(frame, out);
   return out;
 }
 
-// After the scrolls where rows moved, plainly, after a clear where little
-// stays: the shortest is sent, and each way stops once it is longer. The
-// plain way draws on the state itself; the scrolls on a copy; the clear
-// needs only the cursor, since it sets every cell.
-void ScreenWriter::DrawShortest(const ScrollPlans& scrolls, std::string& out) {
+// After the scrolls where rows moved, after scrolling out the rows an
+// update rewrites, plainly, else after a clear where little stays: the shortest
+// is sent, and each way stops once it is longer. The plain way draws on the
+// state itself; the scrolls on copies; the clear needs only the cursor,
+// since it sets every cell.
+void ScreenWriter::DrawShortest(const ScrollPlans& scrolls, const ScrollPlan& clearing,
+                                std::string& out) {
   const Cursor start = state_.cursor;
   bool scrolled = false;
   if (!scrolls.empty()) {
     trial_.shown = state_.shown;
     trial_.cursor = start;
     scrolled = Draw(trial_, false, scrolls, kAny, out);
+  }
+  if (clearing.lines > 0) {
+    cleared_.shown = state_.shown;
+    cleared_.cursor = start;
+    attempt_.clear();
+    if (Draw(cleared_, false, {clearing}, scrolled ? out.size() : kAny, attempt_) &&
+        (!scrolled || attempt_.size() < out.size())) {
+      std::swap(out, attempt_);
+      std::swap(trial_, cleared_);
+      scrolled = true;
+    }
   }
   attempt_.clear();
   if (Draw(state_, false, {}, scrolled ? out.size() : kAny, attempt_) &&
@@ -154,8 +169,10 @@ void ScreenWriter::DrawShortest(const ScrollPlans& scrolls, std::string& out) {
   } else {
     std::swap(state_, trial_);
   }
+  // Where the rows that change were scrolled out, a clear would write the
+  // same rows and the others besides.
   const size_t cells = static_cast<size_t>(rows_) * columns_;
-  if (out.size() > cells / 2) {
+  if (clearing.lines == 0 && out.size() > cells / 2) {
     trial_.shown.resize(cells);
     trial_.cursor = start;
     attempt_.clear();
@@ -268,6 +285,31 @@ void ScreenWriter::Consider(const State& state, bool up, int lines, int& bestGai
   }
 }
 
+// Rows a quarter or more of whose cells change, from the first such row to
+// the last: scrolled out of a region of their own, they come in blank and
+// are written without an erase at each end (a page turned). No plan where
+// they are fewer than half the rows.
+ScreenWriter::ScrollPlan ScreenWriter::ClearingScroll(const State& state) const {
+  ScrollPlan plan;
+  if (!desired_.wholeTerminal || caps_.scrollForward.empty()) return plan;
+  int first = -1;
+  int last = -1;
+  for (int row = 0; row < rows_; ++row) {
+    const size_t base = static_cast<size_t>(row) * columns_;
+    int changed = 0;
+    for (int column = 0; column < columns_; ++column) {
+      changed += state.shown[base + column] != desired_.cells[base + column] ? 1 : 0;
+    }
+    if (4 * changed < columns_) continue;
+    if (first < 0) first = row;
+    last = row;
+  }
+  const int lines = last - first + 1;
+  const bool whole = first == 0 && last == rows_ - 1;
+  if (first < 0 || 2 * lines < rows_ || !(whole || motion_.HasRegions())) return plan;
+  return {true, lines, first, last};
+}
+
 // The scroll that brings most rows into place, for moves nobody told of.
 ScreenWriter::ScrollPlan ScreenWriter::BestScroll(const State& state) {
   ScrollPlan best;
@@ -319,10 +361,38 @@ void ScreenWriter::Scroll(State& state, const ScrollPlan& plan, std::string& out
   }
 }
 
+// The last row an update changes, where it begins in the pen's rendition
+// and the first does not, and no scroll moves it (the status line of a page
+// turned): drawn first, it takes the pen to the other rows' once instead of
+// there and back. -1 where there is none.
+int ScreenWriter::RowInPen(const State& state, const ScrollPlans& scrolls) const {
+  if (!state.cursor.renditionKnown) return -1;
+  const auto firstChange = [&](int row) {
+    const size_t base = static_cast<size_t>(row) * columns_;
+    for (int column = 0; column < desired_.columns; ++column) {
+      if (state.shown[base + column] != desired_.cells[base + column]) return base + column;
+    }
+    return kAny;
+  };
+  int first = 0;
+  while (first < desired_.rows && firstChange(first) == kAny) ++first;
+  int last = desired_.rows - 1;
+  while (last > first && firstChange(last) == kAny) --last;
+  if (last <= first) return -1;
+  for (const ScrollPlan& plan : scrolls) {
+    if (last >= plan.top && last <= plan.bottom) return -1;
+  }
+  const Rendition& pen = state.cursor.rendition;
+  const auto lookAt = [&](size_t at) { return rowWriter_.RenditionOf(desired_.attributes[at]); };
+  return lookAt(firstChange(last)) == pen && !(lookAt(firstChange(first)) == pen) ? last : -1;
+}
+
 // Stops, false, once the bytes pass `budget`: another way is then shorter.
 bool ScreenWriter::Draw(State& state, bool clear, const ScrollPlans& scrolls, size_t budget,
                         std::string& out) {
   if (clear) Clear(state, out);
+  const int inPen = clear ? -1 : RowInPen(state, scrolls);
+  if (inPen >= 0) rowWriter_.DrawRow(state, desired_, inPen, out);
   for (const ScrollPlan& plan : scrolls) Scroll(state, plan, out);
   for (int row = 0; row < desired_.rows; ++row) {
     rowWriter_.DrawRow(state, desired_, row, out);

@@ -124,10 +124,12 @@ class ScreenWriter {
   void TakeFrame(const Frame& frame);
   void ConvertRows(const Frame& frame, bool reuse);
   bool Draw(State& state, bool clear, const ScrollPlans& scrolls, size_t budget, std::string& out);
-  void DrawShortest(const ScrollPlans& scrolls, std::string& out);
+  void DrawShortest(const ScrollPlans& scrolls, const ScrollPlan& clearing, std::string& out);
   void PlaceCursor(const Frame& frame, std::string& out);
   void Clear(State& state, std::string& out) const;
   bool Told(const Frame& frame, ScrollPlans& plans) const;
+  ScrollPlan ClearingScroll(const State& state) const;
+  int RowInPen(const State& state, const ScrollPlans& scrolls) const;
   ScrollPlan BestScroll(const State& state);
   void Consider(const State& state, bool up, int lines, int& bestGain, ScrollPlan& best) const;
   bool RowsEqual(const State& state, int wanted, int shown) const;
@@ -144,6 +146,7 @@ class ScreenWriter {
   // rows a scroll would leave in place, the scrolls to try.
   DesiredScreen desired_;
   State trial_;
+  State cleared_;
   std::string attempt_;
   std::vector<char> settledRows_;
   ScrollPlans scrolls_;

@@ -43,8 +43,12 @@ volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
 // The wake pipe: its read end for the waits, its write end for the handlers.
 int wakes[2] = {-1, -1};
+// Set before a handler writes to the pipe: without it, there is nothing to
+// read, and no read is made.
+volatile std::sig_atomic_t woken = 0;
 
 void Wake() {
+  woken = 1;
   const int savedErrno = errno;
   if (wakes[1] >= 0) {
     const char byte = 1;
@@ -108,9 +112,7 @@ int GiveBackNow() {
 // `restart`: the calls the handler interrupts go on afterwards (a poll
 // returns all the same, which is what the waits want); without it they
 // fail with EINTR, as a waiting write must when the process is to end.
-void Install(int signal, void (*handler)(int), bool restart = false) {
-  struct sigaction before {};
-  if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;
+void Handle(int signal, void (*handler)(int), bool restart) {
   struct sigaction action {};
   action.sa_handler = handler;
   // Every other ending signal waits while one is being handled.
@@ -118,6 +120,13 @@ void Install(int signal, void (*handler)(int), bool restart = false) {
   emu::AddEndingSignals(action.sa_mask);
   action.sa_flags = restart ? SA_RESTART : 0;
   sigaction(signal, &action, nullptr);
+}
+
+// As Handle, but a signal the process was given ignored stays ignored.
+void Install(int signal, void (*handler)(int), bool restart = false) {
+  struct sigaction before {};
+  if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;
+  Handle(signal, handler, restart);
 }
 
 // `signal` again, with its default action, now: from inside its own
@@ -176,8 +185,11 @@ void OnStop(int signal) {
 
 void CatchSignals() {
   OpenWakes();
-  for (const int signal : emu::EndingSignals()) {
-    if (!LeftToSanitizer(signal)) Install(signal, OnEndingSignal);
+  // The list noted which of them the process was given ignored: no need to
+  // ask again, a system call each.
+  const emu::SignalList& ending = emu::EndingSignals();
+  for (const int signal : ending) {
+    if (!LeftToSanitizer(signal) && !ending.Ignored(signal)) Handle(signal, OnEndingSignal, false);
   }
   Install(SIGCONT, OnContinue, true);
   Install(SIGWINCH, OnResize, true);
@@ -218,6 +230,9 @@ int WakeDescriptor() {
 }
 
 void TakeWakes() {
+  // A wake after this is left in the pipe, and marked, for the next wait.
+  if (woken == 0) return;
+  woken = 0;
   char bytes[64];
   while (wakes[0] >= 0 && read(wakes[0], bytes, sizeof bytes) > 0) {
   }
